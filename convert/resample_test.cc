@@ -116,4 +116,77 @@ TEST_F(RowsFile, RowsLongerThanTheirBuffersArriveWhole) {
   EXPECT_EQ(expected, Finish());
 }
 
+// Long intervals whose rows are copied a metre at a time where they repeat
+// the metre above: every interval row must still print as "%f" of its
+// depth, the top plus the step added once per row. The cases cross the
+// whole metres' digit counts and the doubles' exponents, take steps whose
+// sums drift from the metre pattern or sit on half-millionth ties, and steps
+// whose metres are too long to copy.
+TEST_F(RowsFile, CopiedMetresPrintEachRowsOwnDepth) {
+  struct Case {
+    double top;
+    double bottom;
+    double step;
+  };
+  const Case cases[] = {
+      {990.05, 1010.77, 0.1},         {1000.3, 1100.0, 0.1},
+      {2040.0, 2060.0, 0.25},         {9990.123, 10010.0, 0.01},
+      {4.5, 20.0, 0.5},               {100.1, 140.0, 0.333333333333},
+      {1234.5678905, 1300.0, 0.1},    {999990.5, 1000010.0, 0.5},
+      {1500.0001, 1506.0, 0.004},     {1500.0, 1503.0, 0.002},
+      {3.99, 9.0, 0.2},               {511.999999, 530.0, 0.125},
+      // Ten steps make a metre and half a thousandth of a millionth: from
+      // 0.1 millionth below a tie, after some hundreds of metres the rows
+      // print a millionth off the pattern.
+      {1000.0000004, 1800.0, 0.10000000005},
+  };
+  for (const Case& c : cases) {
+    DataLine line;
+    std::string err;
+    char text[200];
+    std::snprintf(text, sizeof text, "W %.9f %.9f Sand 0.25", c.top,
+                  c.bottom);
+    ASSERT_TRUE(ParseDataLine(String(text), 1, c.step, &line, &err)) << err;
+    DiskFile file;
+    ASSERT_TRUE(file.OpenTemporary(false));
+    BlockWriter rows;
+    rows.SetFile(&file);
+    WellState well;
+    ResampleLine(line, well, rows, c.step, null_row_tail_);
+    rows.Flush();
+    const std::string name = file.GetFullName().GetText();
+    rows.SetFile(nullptr);
+    ASSERT_TRUE(file.Close());
+    std::string bytes;
+    if (std::FILE* in = std::fopen(name.c_str(), "rb")) {
+      char chunk[1 << 16];
+      std::size_t got;
+      while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        bytes.append(chunk, got);
+      std::fclose(in);
+    }
+    std::remove(name.c_str());
+    // The interval rows in order; the last is the interval's end row.
+    const std::string row_end = "   Sand   1      0.25\n";
+    std::string depths;
+    std::size_t rows_seen = 0;
+    for (std::size_t at = 0; (at = bytes.find(row_end, at)) != std::string::npos;
+         at += row_end.size()) {
+      const std::size_t start = bytes.rfind('\n', at);
+      depths += bytes.substr(start + 1, at - start - 1) + "\n";
+      ++rows_seen;
+    }
+    // Every step from the top to 0.01 m above the bottom has its row.
+    const auto expected_rows = static_cast<std::size_t>(
+        std::floor((c.bottom - c.top - 0.01) / c.step));
+    ASSERT_GE(rows_seen, expected_rows) << text;
+    std::string expected;
+    double depth = line.top;
+    for (std::size_t k = 0; k + 1 < rows_seen; ++k, depth = depth + c.step)
+      expected += Printf(depth) + "\n";
+    expected += depths.substr(depths.rfind('\n', depths.size() - 2) + 1);
+    EXPECT_EQ(expected, depths) << text;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,10 @@
 #include "convert/row_batch.h"
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 void RowBatch::SetRowEnd(std::initializer_list<Part> parts) {
   part_count_ = 0;
   row_end_length_ = 0;
@@ -18,6 +23,143 @@ void RowBatch::SetRowEnd(std::initializer_list<Part> parts) {
   }
 }
 
+namespace {
+
+// The most rows in a metre that are copied a metre at a time.
+constexpr std::size_t kMostMetreRows = 1000;
+
+// The number of rows of |step| in a metre when a whole number of them makes
+// one (0.5, 0.25, 0.1, 0.01 ...), 0 otherwise. A guess only: every metre
+// copied is checked row by row (see MetreCopy).
+std::size_t RowsPerMetre(double step) {
+  const double rows = std::round(1.0 / step);
+  if (!(rows >= 2.0 && rows <= static_cast<double>(kMostMetreRows)))
+    return 0;
+  if (std::fabs(rows * step - 1.0) > 1e-9) return 0;
+  return static_cast<std::size_t>(rows);
+}
+
+// A metre of rows, kept to be copied into the metres below it. With a step
+// that divides the metre into a few rows, each row of the next metre would
+// print one metre deeper than the row above it: the same decimals and row
+// end, whole metres one more. The depths are sums of repeated additions,
+// whose rounding can drift from that, so every row of a metre is checked
+// before it is copied: the copy is made only when each row prints exactly as
+// its kept row one metre deeper. The copy is one large move, then the first
+// eight bytes of each row (the whole metres and what follows them) stored
+// anew.
+class MetreCopy {
+ public:
+  explicit MetreCopy(std::size_t rows) : rows_(rows) {}
+
+  // Keeps the rows written at |start|, up to |end|, one for each kept row,
+  // from |depth| by |step|, each with |row_end_length| bytes after its depth,
+  // when they can be copied: every one printed by |formatter| in its run,
+  // positive, with the whole metres of the first row or one more, and all of
+  // one length, their whole metres eight digits at most. False otherwise.
+  bool Keep(const char* start, const char* end, double depth, double step,
+            std::size_t row_end_length, const DepthFormatter& formatter) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      std::uint32_t whole;
+      std::uint32_t millionths;
+      if (!formatter.SplitInRun(depth, &whole, &millionths)) return false;
+      if (i == 0) whole_ = whole;
+      // Unsigned: whole metres above the first row's fail too.
+      if (whole - whole_ > 1) return false;
+      rows_[i].millionths = millionths;
+      rows_[i].next_metre = whole - whole_;
+      depth = depth + step;
+    }
+    // The first row is at least nine bytes long.
+    const char* const point =
+        static_cast<const char*>(std::memchr(start, '.', kHeadBytes + 1));
+    if (point == nullptr || *start == '-') return false;
+    whole_length_ = static_cast<std::size_t>(point - start);
+    row_length_ = whole_length_ + 7 + row_end_length;
+    const auto bytes = static_cast<std::size_t>(end - start);
+    // A row of the next metre's whole metres, a digit longer, would show.
+    if (whole_length_ > kHeadBytes || bytes != rows_.size() * row_length_)
+      return false;
+    text_.assign(start, bytes);
+    whole_limit_ = 1;
+    for (std::size_t i = 0; i < whole_length_; ++i) whole_limit_ *= 10;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      char head[kHeadBytes];
+      std::memcpy(head, start + i * row_length_, kHeadBytes);
+      std::memset(head, 0, whole_length_);
+      std::memcpy(&rows_[i].head, head, kHeadBytes);
+    }
+    return true;
+  }
+
+  // Copies the kept metre into |out|, one metre deeper each time, from
+  // |depth| by |step|, while every row of the metre checks and the last
+  // lies at or above |last_scaled| (depth * 1000). Returns the depth of the
+  // first row not copied, and sets |last| to the depth of the last copied.
+  double Copy(double depth, double step, double last_scaled,
+              const DepthFormatter& formatter, BlockWriter& out,
+              double& last) {
+    const std::size_t bytes = text_.size();
+    // The eight digits of a number less its leading zeros.
+    const unsigned shift = static_cast<unsigned>(8 * (kHeadBytes - whole_length_));
+    for (;;) {
+      // This metre's whole metres and the next, of the kept length.
+      const std::uint32_t whole = whole_ + 1;
+      if (whole + 1 >= whole_limit_) return depth;
+      double row_depth = depth;
+      double row_last = depth;
+      for (const Row& row : rows_) {
+        std::uint32_t row_whole;
+        std::uint32_t millionths;
+        if (!formatter.SplitInRun(row_depth, &row_whole, &millionths) ||
+            millionths != row.millionths || row_whole != whole + row.next_metre)
+          return depth;
+        row_last = row_depth;
+        row_depth = row_depth + step;
+      }
+      if (ScaledDepth(row_last) > last_scaled) return depth;
+      char* const metre = out.Reserve(bytes);
+      if (out.Failed()) return depth;
+      std::memcpy(metre, text_.data(), bytes);
+      const std::uint64_t whole_bytes = EightDigitBytes(whole) >> shift;
+      const std::uint64_t next_bytes = EightDigitBytes(whole + 1) >> shift;
+      char* at = metre;
+      for (const Row& row : rows_) {
+        const std::uint64_t head =
+            (row.next_metre != 0 ? next_bytes : whole_bytes) | row.head;
+        std::memcpy(at, &head, kHeadBytes);
+        at += row_length_;
+      }
+      out.Commit(metre + bytes);
+      whole_ = whole;
+      last = row_last;
+      depth = row_depth;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kHeadBytes = 8;
+
+  struct Row {
+    // The row's first eight bytes, with its whole metres as zeros.
+    std::uint64_t head;
+    std::uint32_t millionths;
+    // 1 when the row's whole metres are the first row's and one.
+    std::uint32_t next_metre;
+  };
+
+  std::vector<Row> rows_;
+  std::string text_;
+  std::size_t row_length_ = 0;
+  // The whole metres of the first row of the metre last copied (or kept),
+  // their number of digits, and the least number with more digits.
+  std::uint32_t whole_ = 0;
+  std::size_t whole_length_ = 0;
+  std::uint32_t whole_limit_ = 0;
+};
+
+}  // namespace
+
 double RowBatch::FollowingRows(double depth, double step, double last_scaled) {
   if (!row_end_assembled_) {
     while (!out_.Failed() && ScaledDepth(depth) <= last_scaled) {
@@ -26,30 +168,77 @@ double RowBatch::FollowingRows(double depth, double step, double last_scaled) {
     }
     return depth;
   }
+  // Three metres of rows or more, a metre of rows well within a block: the
+  // metres are copied where they can be.
+  const std::size_t period = RowsPerMetre(step);
+  if (period != 0 && last_scaled - ScaledDepth(depth) >= 3000.0 &&
+      period * (kRowRoom + row_end_length_) <= BlockWriter::kBlockBytes / 2)
+    return MetreRows(depth, step, last_scaled, period);
+  char* row = out_.Reserve(kRowRoom + row_end_length_);
+  std::size_t written;
+  double last = depth;
+  depth = RowsInPlace(depth, step, last_scaled, SIZE_MAX, row, written, last);
+  out_.Commit(row);
+  if (written != 0) {
+    well_.last_row_depth = last;
+    last_row_printed_ = false;
+  }
+  return depth;
+}
+
+double RowBatch::RowsInPlace(double depth, double step, double last_scaled,
+                             std::size_t count, char*& row,
+                             std::size_t& written, double& last) {
   // The row loop of the program: a depth's text, then the row end copied in
   // whole blocks, with the place of the next row kept in a register.
-  bool wrote = false;
-  double last = depth;
   const std::size_t row_end_length = row_end_length_;
   const std::size_t row_room = kRowRoom + row_end_length;
-  char* row = out_.Reserve(row_room);
+  char* at = row;
   char* limit = out_.Limit();
-  while (ScaledDepth(depth) <= last_scaled) {
-    if (static_cast<std::size_t>(limit - row) < row_room) {
-      out_.Commit(row);
-      row = out_.Reserve(row_room);
+  double last_depth = last;
+  std::size_t rows = 0;
+  while (rows < count && ScaledDepth(depth) <= last_scaled) {
+    if (static_cast<std::size_t>(limit - at) < row_room) {
+      out_.Commit(at);
+      at = out_.Reserve(row_room);
       limit = out_.Limit();
       if (out_.Failed()) break;
     }
-    char* const row_end = row + formatter_.Format(depth, row);
+    char* const row_end = at + formatter_.Format(depth, at);
     for (std::size_t i = 0; i < row_end_length; i += kCopyBlock)
       std::memcpy(row_end + i, row_end_ + i, kCopyBlock);
-    row = row_end + row_end_length;
-    wrote = true;
-    last = depth;
+    at = row_end + row_end_length;
+    last_depth = depth;
     depth = depth + step;
+    ++rows;
   }
-  out_.Commit(row);
+  row = at;
+  written = rows;
+  last = last_depth;
+  return depth;
+}
+
+double RowBatch::MetreRows(double depth, double step, double last_scaled,
+                           std::size_t period) {
+  MetreCopy copy(period);
+  const std::size_t metre_room = period * (kRowRoom + row_end_length_);
+  bool wrote = false;
+  double last = depth;
+  while (!out_.Failed()) {
+    // A metre of rows, one by one, in one piece of the block; then copies
+    // of it for the metres below, as far as they hold.
+    char* const start = out_.Reserve(metre_room);
+    if (out_.Failed()) break;
+    char* end = start;
+    std::size_t written;
+    const double first = depth;
+    depth = RowsInPlace(depth, step, last_scaled, period, end, written, last);
+    out_.Commit(end);
+    wrote = wrote || written != 0;
+    if (written < period) break;
+    if (copy.Keep(start, end, first, step, row_end_length_, formatter_))
+      depth = copy.Copy(depth, step, last_scaled, formatter_, out_, last);
+  }
   if (wrote) {
     well_.last_row_depth = last;
     last_row_printed_ = false;

@@ -107,6 +107,20 @@ class RowBatch {
 
   Outcome LongRowAbove(double depth, std::int64_t limit);
 
+  // FollowingRows, rows assembled: at most |count| rows from |depth| by
+  // |step| while depth * 1000 <= |last_scaled|, in the block from |row|
+  // (with |row_room| bytes free before Limit()). Sets |row| past them,
+  // |written| to their number and |last| to the last one's depth; returns
+  // the next depth.
+  double RowsInPlace(double depth, double step, double last_scaled,
+                     std::size_t count, char*& row, std::size_t& written,
+                     double& last);
+
+  // FollowingRows for a step that divides the metre into |period| rows:
+  // metres of rows copied whole (see row_batch.cc).
+  double MetreRows(double depth, double step, double last_scaled,
+                   std::size_t period);
+
   BlockWriter& out_;
   WellState& well_;
   DepthFormatter formatter_;

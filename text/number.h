@@ -43,6 +43,22 @@ inline bool CountUpDigits(char* digits, int length) {
   return true;
 }
 
+// The eight decimal digits of |value| (below 10^8, with leading zeros), in
+// the byte order of their text: the first digit in the lowest byte of the
+// little-endian machine, as memcpy of the value to a text gives them. Worked
+// out in registers, two halves of four digits side by side, each split into
+// two pairs, each pair into two digits.
+inline std::uint64_t EightDigitBytes(std::uint32_t value) {
+  std::uint64_t x = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  // Each half below 10^4: (half * 10486) >> 20 is half / 100.
+  std::uint64_t y = ((x * 10486) >> 20) & 0x0000007F0000007F;
+  y |= (x - y * 100) << 16;
+  // Each pair below 100: (pair * 103) >> 10 is pair / 10.
+  std::uint64_t z = ((y * 103) >> 10) & 0x000F000F000F000F;
+  z |= (y - z * 10) << 8;
+  return z | 0x3030303030303030;
+}
+
 // FormatDepth for a run of depths that mostly share their whole metres, as
 // the rows of a well do: the text of the whole metres is kept from the call
 // before and only the decimals are written anew. Writes the same text as
@@ -68,6 +84,23 @@ class DepthFormatter {
         return Emit(bits, whole, millionths, text, printed);
     }
     return FormatAnew(depth, text, printed);
+  }
+
+  // The whole metres and millionths that Format prints for |depth|, without
+  // the text, when |depth| has the sign and exponent of the run that Format
+  // works in (that of the last depth it formatted in a run); false
+  // otherwise.
+  bool SplitInRun(double depth, std::uint32_t* whole,
+                  std::uint32_t* millionths) const {
+    std::uint64_t bits;
+    std::memcpy(&bits, &depth, sizeof bits);
+    if (static_cast<unsigned>(bits >> 52) != sign_and_exponent_) return false;
+    Split(bits, whole, millionths);
+    if (*millionths == 1000000) {
+      *millionths = 0;
+      ++*whole;
+    }
+    return true;
   }
 
   // Writes the point and six decimals of |millionths| (below 10^6) at |at|;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "text/string.h"
 
@@ -247,6 +248,15 @@ TEST(FormatDepth, GivesThePrintfTextForManyValues) {
           ++mismatches <= 10)
         ADD_FAILURE() << std::hexfloat << value << ": " << Printf(value)
                       << " printed as " << printed << " millionths";
+      // The same value without the text, in the run just formatted.
+      std::uint32_t whole;
+      std::uint32_t millionths;
+      if (formatter.SplitInRun(value, &whole, &millionths) &&
+          std::int64_t{whole} * 1000000 + millionths !=
+              (expected < 0 ? -expected : expected) &&
+          ++mismatches <= 10)
+        ADD_FAILURE() << std::hexfloat << value << ": " << Printf(value)
+                      << " split as " << whole << " and " << millionths;
     }
     if (Printf(value) != Formatted(value) && ++mismatches <= 10)
       ADD_FAILURE() << std::hexfloat << value << ": " << Printf(value)
@@ -283,6 +293,27 @@ TEST(FormatDepth, GivesThePrintfTextForManyValues) {
         depth = depth + step;
       }
     }
+  }
+  EXPECT_EQ(0, mismatches);
+}
+
+// Every value of each four-digit half and of each pair within it.
+TEST(EightDigitBytes, GivesTheDigitsOfTheText) {
+  std::vector<std::uint32_t> values = {99999999, 10000000, 9999999};
+  for (std::uint32_t i = 0; i < 10000; ++i) {
+    values.push_back(i);
+    values.push_back(i * 10000);
+    values.push_back(i * 10000 + (9999 - i));
+  }
+  int mismatches = 0;
+  for (const std::uint32_t value : values) {
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%08u", value);
+    const std::uint64_t bytes = EightDigitBytes(value);
+    char text[9] = {};
+    std::memcpy(text, &bytes, 8);
+    if (std::string(expected) != text && ++mismatches <= 10)
+      ADD_FAILURE() << value << " gives " << text;
   }
   EXPECT_EQ(0, mismatches);
 }
