@@ -120,8 +120,8 @@ TEST_F(RowsFile, RowsLongerThanTheirBuffersArriveWhole) {
 // the metre above: every interval row must still print as "%f" of its
 // depth, the top plus the step added once per row. The cases cross the
 // whole metres' digit counts and the doubles' exponents, take steps whose
-// sums drift from the metre pattern or sit on half-millionth ties, and steps
-// whose metres are too long to copy.
+// sums drift from the metre pattern or sit on half-millionth ties, a step
+// whose sums round to even, and steps whose metres are too long to copy.
 TEST_F(RowsFile, CopiedMetresPrintEachRowsOwnDepth) {
   struct Case {
     double top;
@@ -139,6 +139,12 @@ TEST_F(RowsFile, CopiedMetresPrintEachRowsOwnDepth) {
       // 0.1 millionth below a tie, after some hundreds of metres the rows
       // print a millionth off the pattern.
       {1000.0000004, 1800.0, 0.10000000005},
+      // From 2^19 m the depths' last place is 2^-33: a step of 2^31 and a
+      // half of those units (each sum rounds to an even number, 2^31 + 2
+      // units a row once the first has) and one of 2^31 and three quarters
+      // (each sum rounds up). A unit a row off shows after 4,000 rows.
+      {600000.0, 601200.0, 0.25 + 3 * std::ldexp(1.0, -34)},
+      {600000.0, 601200.0, 0.25 + 3 * std::ldexp(1.0, -35)},
   };
   for (const Case& c : cases) {
     DataLine line;

@@ -39,15 +39,55 @@ std::size_t RowsPerMetre(double step) {
   return static_cast<std::size_t>(rows);
 }
 
+// The double of |bits|.
+double FromBits(std::uint64_t bits) {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+std::uint64_t BitsOf(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// What adding |step| (positive) does to the bits of every positive depth
+// with the biased exponent |exponent| whose sum keeps that exponent: the
+// depths there are the multiples of one unit, 2^(exponent - 1075), so the
+// sum rounds to the depth plus the step rounded to a whole number of units,
+// the same number for every such depth. Returns it; 0 when the step lies
+// exactly halfway between two numbers of units (the sum then rounds to an
+// even number of units, which depends on the depth) or is too large or too
+// small to tell.
+std::uint64_t UnitsPerStep(double step, unsigned exponent) {
+  const std::uint64_t bits = BitsOf(step);
+  const auto step_exponent = static_cast<unsigned>(bits >> 52) & 0x7FF;
+  if (step_exponent == 0 || step_exponent >= exponent) return 0;
+  const unsigned below = exponent - step_exponent;
+  if (below >= 64) return 0;
+  const std::uint64_t mantissa =
+      (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const std::uint64_t rest = mantissa & ((std::uint64_t{1} << below) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (below - 1);
+  if (rest == half) return 0;
+  return (mantissa >> below) + (rest > half ? 1 : 0);
+}
+
 // A metre of rows, kept to be copied into the metres below it. With a step
 // that divides the metre into a few rows, each row of the next metre would
 // print one metre deeper than the row above it: the same decimals and row
-// end, whole metres one more. The depths are sums of repeated additions,
-// whose rounding can drift from that, so every row of a metre is checked
-// before it is copied: the copy is made only when each row prints exactly as
-// its kept row one metre deeper. The copy is one large move, then the first
-// eight bytes of each row (the whole metres and what follows them) stored
-// anew.
+// end, whole metres one more. The depths are sums of repeated additions:
+// while they keep their exponent, each addition adds the same number of
+// units (see UnitsPerStep), so row i of metre j lies exactly at the first
+// row's bits plus (j * rows + i) times that number. It drifts from the
+// metre pattern by as many units each metre, in one direction: a row that
+// prints as the pattern says in metre J and in metre 0 does so in every
+// metre between, since the depths that print so make an unbroken range.
+// So the metres are copied up to the last metre J whose rows all print as
+// the pattern says, found by halving; a copy is one large move, then the
+// first eight bytes of each row (the whole metres and what follows them)
+// stored anew.
 class MetreCopy {
  public:
   explicit MetreCopy(std::size_t rows) : rows_(rows) {}
@@ -59,6 +99,9 @@ class MetreCopy {
   // one length, their whole metres eight digits at most. False otherwise.
   bool Keep(const char* start, const char* end, double depth, double step,
             std::size_t row_end_length, const DepthFormatter& formatter) {
+    first_bits_ = BitsOf(depth);
+    units_ = UnitsPerStep(step, static_cast<unsigned>(first_bits_ >> 52));
+    if (units_ == 0) return false;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       std::uint32_t whole;
       std::uint32_t millionths;
@@ -92,35 +135,48 @@ class MetreCopy {
     return true;
   }
 
-  // Copies the kept metre into |out|, one metre deeper each time, from
-  // |depth| by |step|, while every row of the metre checks and the last
-  // lies at or above |last_scaled| (depth * 1000). Returns the depth of the
-  // first row not copied, and sets |last| to the depth of the last copied.
+  // Copies the kept metre into |out| for the metres below it that print as
+  // its rows one metre deeper each, the last of them at or above
+  // |last_scaled| (depth * 1000). |step| is the step; |formatter| the one
+  // that printed the kept rows. Returns the depth of the first row not
+  // copied, or |depth| (the first row below the kept metre) when none is,
+  // and sets |last| to the depth of the last row copied.
   double Copy(double depth, double step, double last_scaled,
               const DepthFormatter& formatter, BlockWriter& out,
               double& last) {
+    const std::uint64_t rows = rows_.size();
+    // Metres past the exponent's range of units, past the last depth or
+    // whose whole metres take a digit more are not tried.
+    const std::uint64_t in_exponent = (std::uint64_t{1} << 52) / (rows * units_);
+    const double metres_left =
+        last_scaled / 1000.0 - FromBits(first_bits_) + 1.0;
+    if (!(metres_left >= 1.0)) return depth;
+    // Whole metres up to whole_ + most + 1 keep their digits.
+    if (std::uint64_t{whole_} + 2 >= whole_limit_) return depth;
+    std::uint64_t most = whole_limit_ - whole_ - 2;
+    if (in_exponent < most) most = in_exponent;
+    if (metres_left < static_cast<double>(most))
+      most = static_cast<std::uint64_t>(metres_left);
+    // The last metre that prints as the pattern says: every metre before it
+    // does too.
+    std::uint64_t metres = 0;
+    while (metres < most) {
+      const std::uint64_t tried = metres + (most - metres + 1) / 2;
+      if (PrintsAsKept(tried, last_scaled, formatter))
+        metres = tried;
+      else
+        most = tried - 1;
+    }
+    if (metres == 0) return depth;
     const std::size_t bytes = text_.size();
     // The eight digits of a number less its leading zeros.
-    const unsigned shift = static_cast<unsigned>(8 * (kHeadBytes - whole_length_));
-    for (;;) {
-      // This metre's whole metres and the next, of the kept length.
-      const std::uint32_t whole = whole_ + 1;
-      if (whole + 1 >= whole_limit_) return depth;
-      double row_depth = depth;
-      double row_last = depth;
-      for (const Row& row : rows_) {
-        std::uint32_t row_whole;
-        std::uint32_t millionths;
-        if (!formatter.SplitInRun(row_depth, &row_whole, &millionths) ||
-            millionths != row.millionths || row_whole != whole + row.next_metre)
-          return depth;
-        row_last = row_depth;
-        row_depth = row_depth + step;
-      }
-      if (ScaledDepth(row_last) > last_scaled) return depth;
+    const unsigned shift =
+        static_cast<unsigned>(8 * (kHeadBytes - whole_length_));
+    for (std::uint64_t j = 1; j <= metres; ++j) {
       char* const metre = out.Reserve(bytes);
       if (out.Failed()) return depth;
       std::memcpy(metre, text_.data(), bytes);
+      const auto whole = static_cast<std::uint32_t>(whole_ + j);
       const std::uint64_t whole_bytes = EightDigitBytes(whole) >> shift;
       const std::uint64_t next_bytes = EightDigitBytes(whole + 1) >> shift;
       char* at = metre;
@@ -131,10 +187,9 @@ class MetreCopy {
         at += row_length_;
       }
       out.Commit(metre + bytes);
-      whole_ = whole;
-      last = row_last;
-      depth = row_depth;
     }
+    last = FromBits(RowBits(metres, rows - 1));
+    return last + step;
   }
 
  private:
@@ -148,11 +203,38 @@ class MetreCopy {
     std::uint32_t next_metre;
   };
 
+  // The bits of row |i| of metre |metre| (the kept one is metre 0).
+  std::uint64_t RowBits(std::uint64_t metre, std::uint64_t i) const {
+    return first_bits_ + (metre * rows_.size() + i) * units_;
+  }
+
+  // True when every row of metre |metre| keeps the exponent and prints as
+  // its kept row |metre| metres deeper, the last at or above |last_scaled|.
+  bool PrintsAsKept(std::uint64_t metre, double last_scaled,
+                    const DepthFormatter& formatter) const {
+    if (ScaledDepth(FromBits(RowBits(metre, rows_.size() - 1))) > last_scaled)
+      return false;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      std::uint32_t whole;
+      std::uint32_t millionths;
+      if (!formatter.SplitInRun(FromBits(RowBits(metre, i)), &whole,
+                                &millionths) ||
+          millionths != rows_[i].millionths ||
+          whole != whole_ + metre + rows_[i].next_metre)
+        return false;
+    }
+    return true;
+  }
+
   std::vector<Row> rows_;
   std::string text_;
   std::size_t row_length_ = 0;
-  // The whole metres of the first row of the metre last copied (or kept),
-  // their number of digits, and the least number with more digits.
+  // The bits of the kept metre's first row, and the units that each step
+  // adds to them.
+  std::uint64_t first_bits_ = 0;
+  std::uint64_t units_ = 0;
+  // The whole metres of the kept metre's first row, their number of digits,
+  // and the least number with more digits.
   std::uint32_t whole_ = 0;
   std::size_t whole_length_ = 0;
   std::uint32_t whole_limit_ = 0;
