@@ -141,13 +141,15 @@ class GridRowWriter {
 
   // True when the current row stands on a whole unit (its decimals are 0).
   bool AtWholeUnit() const { return fraction_ == 0; }
-  // The whole units and the point of the current row, and their length.
-  const char* WholeText() const { return whole_text_; }
+  // The length of the whole units and the point of the current row.
   int WholeLength() const { return whole_length_; }
-  // Goes on to the same row one whole unit deeper.
-  void NextWholeUnit() {
-    ++whole_;
-    CountUp();
+  // The whole units of the current row.
+  std::uint64_t Whole() const { return whole_; }
+  // Goes on to the same row |units| whole units deeper.
+  void SkipWholeUnits(std::uint64_t units) {
+    if (units == 0) return;
+    whole_ += units;
+    KeepWhole();
   }
 
   // Goes on to the next row.
@@ -256,14 +258,19 @@ class UnitCopier {
     }
     out.Append(copy_.data(), unit_bytes);
     k += period_;
-    // The units after it: the copy, then each row's head.
-    while (k + period_ - 1 <= last && !out.Failed()) {
-      if (writer.WholeLength() != whole_length) break;
-      char whole[kHeadBytes] = {};
-      std::memcpy(whole, writer.WholeText(),
-                  static_cast<std::size_t>(whole_length));
-      std::uint64_t whole_bytes;
-      std::memcpy(&whole_bytes, whole, kHeadBytes);
+    // The units after it, while their whole units keep their digits: the
+    // copy, then each row's head, its whole units and point worked out in a
+    // register.
+    const int digits = whole_length - 1;
+    std::uint64_t limit = 1;
+    for (int i = 0; i < digits; ++i) limit *= 10;
+    const std::uint64_t point = std::uint64_t{'.'} << (8 * digits);
+    const unsigned shift = static_cast<unsigned>(8 * (8 - digits));
+    const std::uint64_t first_whole = writer.Whole();
+    std::uint64_t whole = first_whole;
+    while (k + period_ - 1 <= last && !out.Failed() && whole < limit) {
+      const std::uint64_t whole_bytes =
+          (EightDigitBytes(static_cast<std::uint32_t>(whole)) >> shift) | point;
       char* const unit = out.Reserve(unit_bytes);
       std::memcpy(unit, copy_.data(), unit_bytes);
       char* row = unit;
@@ -273,9 +280,10 @@ class UnitCopier {
         row += row_length;
       }
       out.Commit(unit + unit_bytes);
-      writer.NextWholeUnit();
+      ++whole;
       k += period_;
     }
+    writer.SkipWholeUnits(whole - first_whole);
     return k;
   }
 
