@@ -23,6 +23,19 @@ std::string Printf(double value) {
   return text;
 }
 
+// The bytes of the file |name|; none when it cannot be read.
+std::string ReadBytes(const std::string& name) {
+  std::string bytes;
+  if (std::FILE* in = std::fopen(name.c_str(), "rb")) {
+    char chunk[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+      bytes.append(chunk, got);
+    std::fclose(in);
+  }
+  return bytes;
+}
+
 // Rows written by ResampleLine and WriteClosingRow into a real file.
 class RowsFile : public ::testing::Test {
  protected:
@@ -49,15 +62,7 @@ class RowsFile : public ::testing::Test {
     rows_.Flush();
     const std::string name = file_.GetFullName().GetText();
     EXPECT_TRUE(file_.Close());
-    std::string bytes;
-    if (std::FILE* in = std::fopen(name.c_str(), "rb")) {
-      char chunk[1 << 16];
-      std::size_t got;
-      while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-        bytes.append(chunk, got);
-      std::fclose(in);
-    }
-    return bytes;
+    return ReadBytes(name);
   }
 
   DiskFile file_;
@@ -163,14 +168,7 @@ TEST_F(RowsFile, CopiedMetresPrintEachRowsOwnDepth) {
     const std::string name = file.GetFullName().GetText();
     rows.SetFile(nullptr);
     ASSERT_TRUE(file.Close());
-    std::string bytes;
-    if (std::FILE* in = std::fopen(name.c_str(), "rb")) {
-      char chunk[1 << 16];
-      std::size_t got;
-      while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-        bytes.append(chunk, got);
-      std::fclose(in);
-    }
+    const std::string bytes = ReadBytes(name);
     std::remove(name.c_str());
     // The interval rows in order; the last is the interval's end row.
     const std::string row_end = "   Sand   1      0.25\n";

@@ -29,8 +29,9 @@ namespace {
 constexpr std::size_t kMostMetreRows = 1000;
 
 // The number of rows of |step| in a metre when a whole number of them makes
-// one (0.5, 0.25, 0.1, 0.01 ...), 0 otherwise. A guess only: every metre
-// copied is checked row by row (see MetreCopy).
+// one (0.5, 0.25, 0.1, 0.01 ...), 0 otherwise. A guess only: the metres
+// are copied only as far as their rows are found to print as the metre
+// pattern says (see MetreCopy).
 std::size_t RowsPerMetre(double step) {
   const double rows = std::round(1.0 / step);
   if (!(rows >= 2.0 && rows <= static_cast<double>(kMostMetreRows)))
@@ -167,14 +168,14 @@ class MetreCopy {
       else
         most = tried - 1;
     }
-    if (metres == 0) return depth;
     const std::size_t bytes = text_.size();
     // The eight digits of a number less its leading zeros.
     const unsigned shift =
         static_cast<unsigned>(8 * (kHeadBytes - whole_length_));
-    for (std::uint64_t j = 1; j <= metres; ++j) {
+    std::uint64_t j = 1;
+    for (; j <= metres; ++j) {
       char* const metre = out.Reserve(bytes);
-      if (out.Failed()) return depth;
+      if (out.Failed()) break;
       std::memcpy(metre, text_.data(), bytes);
       const auto whole = static_cast<std::uint32_t>(whole_ + j);
       const std::uint64_t whole_bytes = EightDigitBytes(whole) >> shift;
@@ -188,7 +189,8 @@ class MetreCopy {
       }
       out.Commit(metre + bytes);
     }
-    last = FromBits(RowBits(metres, rows - 1));
+    if (j == 1) return depth;
+    last = FromBits(RowBits(j - 1, rows - 1));
     return last + step;
   }
 
