@@ -132,12 +132,12 @@ bool DiskFile::SeekTo(std::int64_t offset, std::string* err) {
   errno = 0;
   if (read_through) {
     if (platform::SeekDescriptor(stream, offset, SEEK_SET)) return true;
-    if (err != nullptr) *err = std::strerror(errno != 0 ? errno : EIO);
+    if (err != nullptr) *err = std::strerror(LastError());
     return false;
   }
   past_stream = false;
   if (!platform::SeekFile(stream, offset, SEEK_SET)) {
-    if (err != nullptr) *err = std::strerror(errno != 0 ? errno : EIO);
+    if (err != nullptr) *err = std::strerror(LastError());
     return false;
   }
   return true;
@@ -149,7 +149,7 @@ bool DiskFile::Rewind(std::string* err) {
     errno = 0;
     std::clearerr(stream);
     if (platform::SeekDescriptor(stream, 0, SEEK_SET)) return true;
-    if (err != nullptr) *err = std::strerror(errno != 0 ? errno : EIO);
+    if (err != nullptr) *err = std::strerror(LastError());
     return false;
   }
   Settle();
