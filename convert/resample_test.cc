@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "convert/well_state.h"
 #include "io/disk_file.h"
@@ -126,7 +128,8 @@ TEST_F(RowsFile, RowsLongerThanTheirBuffersArriveWhole) {
 // depth, the top plus the step added once per row. The cases cross the
 // whole metres' digit counts and the doubles' exponents, take steps whose
 // sums drift from the metre pattern or sit on half-millionth ties, a step
-// whose sums round to even, and steps whose metres are too long to copy.
+// whose sums round to even, and steps whose metres are too long to copy;
+// then intervals generated around those edges.
 TEST_F(RowsFile, CopiedMetresPrintEachRowsOwnDepth) {
   struct Case {
     double top;
@@ -151,7 +154,29 @@ TEST_F(RowsFile, CopiedMetresPrintEachRowsOwnDepth) {
       {600000.0, 601200.0, 0.25 + 3 * std::ldexp(1.0, -34)},
       {600000.0, 601200.0, 0.25 + 3 * std::ldexp(1.0, -35)},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // And generated ones: tops of up to nine decimals just below or above a
+  // digit count or an exponent, intervals of 2 to 60 m, steps that divide
+  // the metre and steps a little off one.
+  const double bases[] = {4.0,     9.5,      99.0,      511.0,
+                          1000.0,  2047.0,   9999.0,    65535.0,
+                          524287.0, 999999.0, 1048575.0, 2000000.0};
+  const double steps[] = {0.5,  0.25, 0.2,  0.125, 0.1, 0.05,
+                          0.04, 0.02, 0.01, 0.1 + 3e-11, 0.1 - 4e-11,
+                          0.25 + 2e-10};
+  std::uint64_t state = 20261211;
+  auto next = [&state](std::uint64_t range) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return (state >> 33) % range;
+  };
+  for (int i = 0; i < 200; ++i) {
+    const double top =
+        bases[next(std::size(bases))] - 2.0 +
+        static_cast<double>(next(4000000000)) / 1e9;
+    const double length = 2.0 + static_cast<double>(next(58000)) / 1000.0;
+    all.push_back({top, top + length, steps[next(std::size(steps))]});
+  }
+  for (const Case& c : all) {
     DataLine line;
     std::string err;
     char text[200];
