@@ -109,9 +109,9 @@ class RowBatch {
 
   // FollowingRows, rows assembled: at most |count| rows from |depth| by
   // |step| while depth * 1000 <= |last_scaled|, in the block from |row|
-  // (with |row_room| bytes free before Limit()). Sets |row| past them,
-  // |written| to their number and |last| to the last one's depth; returns
-  // the next depth.
+  // (reserved with room for a row at least). Sets |row| past them,
+  // |written| to their number and |last| to the last one's depth (left as
+  // it was when there is none); returns the next depth.
   double RowsInPlace(double depth, double step, double last_scaled,
                      std::size_t count, char*& row, std::size_t& written,
                      double& last);
