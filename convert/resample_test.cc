@@ -15,6 +15,8 @@
 
 #include "convert/well_state.h"
 #include "io/disk_file.h"
+#include "tests/random.h"
+#include "tests/scratch.h"
 #include "text/string.h"
 
 namespace {
@@ -23,19 +25,6 @@ std::string Printf(double value) {
   char text[400];
   std::snprintf(text, sizeof text, "%f", value);
   return text;
-}
-
-// The bytes of the file |name|; none when it cannot be read.
-std::string ReadBytes(const std::string& name) {
-  std::string bytes;
-  if (std::FILE* in = std::fopen(name.c_str(), "rb")) {
-    char chunk[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-      bytes.append(chunk, got);
-    std::fclose(in);
-  }
-  return bytes;
 }
 
 // Rows written by ResampleLine and WriteClosingRow into a real file.
@@ -64,7 +53,7 @@ class RowsFile : public ::testing::Test {
     rows_.Flush();
     const std::string name = file_.GetFullName().GetText();
     EXPECT_TRUE(file_.Close());
-    return ReadBytes(name);
+    return ReadWhole(name);
   }
 
   DiskFile file_;
@@ -164,17 +153,16 @@ TEST_F(RowsFile, CopiedMetresPrintEachRowsOwnDepth) {
   const double steps[] = {0.5,  0.25, 0.2,  0.125, 0.1, 0.05,
                           0.04, 0.02, 0.01, 0.1 + 3e-11, 0.1 - 4e-11,
                           0.25 + 2e-10};
-  std::uint64_t state = 20261211;
-  auto next = [&state](std::uint64_t range) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return (state >> 33) % range;
-  };
+  Random random(20261211);
+  const auto last_base = static_cast<long>(std::size(bases)) - 1;
+  const auto last_step = static_cast<long>(std::size(steps)) - 1;
   for (int i = 0; i < 200; ++i) {
-    const double top =
-        bases[next(std::size(bases))] - 2.0 +
-        static_cast<double>(next(4000000000)) / 1e9;
-    const double length = 2.0 + static_cast<double>(next(58000)) / 1000.0;
-    all.push_back({top, top + length, steps[next(std::size(steps))]});
+    const double top = bases[random.Between(0, last_base)] - 2.0 +
+                       static_cast<double>(random.Between(0, 3999999)) / 1e6 +
+                       static_cast<double>(random.Between(0, 999)) / 1e9;
+    const double length =
+        2.0 + static_cast<double>(random.Between(0, 57999)) / 1000.0;
+    all.push_back({top, top + length, steps[random.Between(0, last_step)]});
   }
   for (const Case& c : all) {
     DataLine line;
@@ -193,7 +181,7 @@ TEST_F(RowsFile, CopiedMetresPrintEachRowsOwnDepth) {
     const std::string name = file.GetFullName().GetText();
     rows.SetFile(nullptr);
     ASSERT_TRUE(file.Close());
-    const std::string bytes = ReadBytes(name);
+    const std::string bytes = ReadWhole(name);
     std::remove(name.c_str());
     // The interval rows in order; the last is the interval's end row.
     const std::string row_end = "   Sand   1      0.25\n";

@@ -169,17 +169,15 @@ class MetreCopy {
         most = tried - 1;
     }
     const std::size_t bytes = text_.size();
-    // The eight digits of a number less its leading zeros.
-    const unsigned shift =
-        static_cast<unsigned>(8 * (kHeadBytes - whole_length_));
+    const auto digits = static_cast<int>(whole_length_);
     std::uint64_t j = 1;
     for (; j <= metres; ++j) {
       char* const metre = out.Reserve(bytes);
       if (out.Failed()) break;
       std::memcpy(metre, text_.data(), bytes);
       const auto whole = static_cast<std::uint32_t>(whole_ + j);
-      const std::uint64_t whole_bytes = EightDigitBytes(whole) >> shift;
-      const std::uint64_t next_bytes = EightDigitBytes(whole + 1) >> shift;
+      const std::uint64_t whole_bytes = WholeDigitBytes(whole, digits);
+      const std::uint64_t next_bytes = WholeDigitBytes(whole + 1, digits);
       char* at = metre;
       for (const Row& row : rows_) {
         const std::uint64_t head =

@@ -265,12 +265,11 @@ class UnitCopier {
     std::uint64_t limit = 1;
     for (int i = 0; i < digits; ++i) limit *= 10;
     const std::uint64_t point = std::uint64_t{'.'} << (8 * digits);
-    const unsigned shift = static_cast<unsigned>(8 * (8 - digits));
     const std::uint64_t first_whole = writer.Whole();
     std::uint64_t whole = first_whole;
     while (k + period_ - 1 <= last && !out.Failed() && whole < limit) {
       const std::uint64_t whole_bytes =
-          (EightDigitBytes(static_cast<std::uint32_t>(whole)) >> shift) | point;
+          WholeDigitBytes(static_cast<std::uint32_t>(whole), digits) | point;
       char* const unit = out.Reserve(unit_bytes);
       std::memcpy(unit, copy_.data(), unit_bytes);
       char* row = unit;

@@ -172,11 +172,8 @@ void StandardRun::WriteHeader(DiskFile& file, const String& name,
     }
   }
   // Every code is known by the first file's header.
-  if (!code_items_made_) {
-    code_items_ = CodeItems();
-    code_items_made_ = true;
-  }
-  file.Write(code_items_.data(), code_items_.size());
+  if (!code_items_) code_items_ = CodeItems();
+  file.Write(code_items_->data(), code_items_->size());
   file.Write("~Ascii\n");
 }
 

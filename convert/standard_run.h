@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,8 +95,8 @@ class StandardRun : public WellFormat {
   long thin_line_ = 0;
   std::string thin_interval_;
   bool item_note_given_ = false;
-  std::string code_items_;
-  bool code_items_made_ = false;
+  // Made for the first file's header.
+  std::optional<std::string> code_items_;
 };
 
 #endif  // ZONE2LAS_CONVERT_STANDARD_RUN_H_

@@ -13,8 +13,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::string ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";
@@ -22,6 +20,8 @@ std::string ReadWhole(const fs::path& path) {
   content << in.rdbuf();
   return content.str();
 }
+
+namespace {
 
 // Every "\r\n" of |text| as "\n".
 std::string WithLineFeeds(const std::string& text) {

@@ -65,6 +65,9 @@ std::string ShellQuote(const std::string& text);
 // |text| without its carriage returns: a CRLF table as an LF one.
 std::string WithoutCarriageReturns(const std::string& text);
 
+// The bytes of the file at |path|; "<missing>" when it cannot be read.
+std::string ReadWhole(const std::filesystem::path& path);
+
 // Reads a fixture from tests/data.
 std::string ReadTestData(const std::string& relative_path);
 

@@ -59,6 +59,13 @@ inline std::uint64_t EightDigitBytes(std::uint32_t value) {
   return z | 0x3030303030303030;
 }
 
+// The |digits| decimal digits (1 to 8) of |whole| (below 10^digits), in the
+// byte order of their text, from the lowest byte: a row's whole metres or
+// units, ready to be or-ed into the first eight bytes of its text.
+inline std::uint64_t WholeDigitBytes(std::uint32_t whole, int digits) {
+  return EightDigitBytes(whole) >> (8 * (8 - digits));
+}
+
 // FormatDepth for a run of depths that mostly share their whole metres, as
 // the rows of a well do: the text of the whole metres is kept from the call
 // before and only the decimals are written anew. Writes the same text as
