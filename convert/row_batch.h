@@ -25,10 +25,11 @@ class RowBatch {
   // it fits in this many bytes; a longer one is written piece by piece.
   static constexpr std::size_t kRowEndBytes = 4096;
 
-  RowBatch(BlockWriter& out, WellState& well) : out_(out), well_(well) {}
+  RowBatch(BlockWriter& out, WellState& well)
+      : out_(out), well_(well), formatter_(well.formatter) {}
   ~RowBatch() {
     if (!last_row_printed_)
-      well_.last_row_millionths = PrintedMillionths(well_.last_row_depth);
+      well_.last_row_millionths = formatter_.Printed(well_.last_row_depth);
   }
 
   RowBatch(const RowBatch&) = delete;
@@ -123,7 +124,8 @@ class RowBatch {
 
   BlockWriter& out_;
   WellState& well_;
-  DepthFormatter formatter_;
+  // The well's.
+  DepthFormatter& formatter_;
   // False while the well's last row has been written without its printed
   // depth being taken.
   bool last_row_printed_ = true;

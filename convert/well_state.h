@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "text/number.h"
 #include "text/string.h"
 
 struct WellState {
@@ -21,6 +22,9 @@ struct WellState {
   bool has_row = false;
   double last_row_depth = 0.0;
   std::int64_t last_row_millionths = 0;
+  // Formats the well's rows: it keeps the text of the whole metres from one
+  // line's rows to the next's, as a thin interval's rows share them.
+  DepthFormatter formatter;
   // Zone token of the latest data line.
   String zone_text;
   // "1   " and the latest data line's attribute values; not reset between

@@ -5,6 +5,7 @@
 #define ZONE2LAS_TEXT_NUMBER_H_
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -108,6 +109,19 @@ class DepthFormatter {
       ++*whole;
     }
     return true;
+  }
+
+  // The value that Format prints for |depth| in whole millionths, as
+  // PrintedMillionths gives it: worked out in the run when |depth| has its
+  // sign and exponent, without a text.
+  std::int64_t Printed(double depth) const {
+    std::uint32_t whole;
+    std::uint32_t millionths;
+    if (!SplitInRun(depth, &whole, &millionths))
+      return PrintedMillionths(depth);
+    const std::int64_t value =
+        static_cast<std::int64_t>(whole) * 1000000 + millionths;
+    return std::signbit(depth) ? -value : value;
   }
 
   // Writes the point and six decimals of |millionths| (below 10^6) at |at|;
