@@ -77,6 +77,45 @@ std::string DepthRangeFault(const DataLine& line, double depth_step,
   return std::string();
 }
 
+// The number of zero bits below the lowest one bit of |bits| (not 0).
+int CountTrailingZeros(std::uint64_t bits) {
+#if defined(__GNUC__)
+  return __builtin_ctzll(bits);
+#else
+  int count = 0;
+  for (; (bits & 1) == 0; bits >>= 1) ++count;
+  return count;
+#endif
+}
+
+// The first byte from |at| that is not a field byte (a separator or the
+// zero byte that ends the text); the bytes up to |readable| may be read.
+// Eight bytes at a time while they are there: a byte below '!' is the only
+// one that can end a field, and in a word read from memory the lowest byte
+// that the test below flags is the first such byte (a borrow only runs
+// upwards); a control byte that belongs to the field is passed over.
+const unsigned char* FieldEnd(const unsigned char* at,
+                              const unsigned char* readable) {
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  while (readable - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t low = (word - kOnes * '!') & ~word & kHighBits;
+    if (low == 0) {
+      at += 8;
+      continue;
+    }
+    at += CountTrailingZeros(low) / 8;
+    if (kByteClasses[*at] != kFieldByte) return at;
+    ++at;
+  }
+#endif
+  while (kByteClasses[*at] == kFieldByte) ++at;
+  return at;
+}
+
 }  // namespace
 
 bool ParseHeaderFields(Fields* fields, TableHeader* out, std::string* err) {
@@ -118,16 +157,19 @@ void SplitWhiteSpaceFields(const String& line, Fields* fields,
                            std::size_t max_fields) {
   fields->Clear();
   if (line.GetText() == nullptr) return;
-  const auto* at = reinterpret_cast<const unsigned char*>(line.GetText());
+  // The fields are found in the line, then copied with it at once.
+  const auto* begin = reinterpret_cast<const unsigned char*>(line.GetText());
+  const unsigned char* const readable = begin + line.Capacity();
+  const unsigned char* at = begin;
   for (std::size_t count = 0; count < max_fields; ++count) {
     while (kByteClasses[*at] == kSpaceByte) ++at;
     if (*at == 0) break;
-    const unsigned char* end = at;
-    while (kByteClasses[*end] == kFieldByte) ++end;
-    fields->Add(reinterpret_cast<const char*>(at),
-                static_cast<std::size_t>(end - at));
+    const unsigned char* const end = FieldEnd(at, readable);
+    fields->Mark(static_cast<std::size_t>(at - begin),
+                 static_cast<std::size_t>(end - at));
     at = end;
   }
+  fields->Take(line.GetText(), static_cast<std::size_t>(at - begin));
 }
 
 bool ParseDataFields(Fields* taken_fields, int attribute_count,

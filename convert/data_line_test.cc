@@ -17,7 +17,10 @@ namespace {
 
 std::vector<std::string> Texts(const Fields& fields) {
   std::vector<std::string> texts;
-  for (std::size_t i = 0; i < fields.size(); ++i) texts.push_back(fields[i]);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(std::string(fields[i]).size(), fields.Length(i));
+    texts.push_back(fields[i]);
+  }
   return texts;
 }
 
@@ -72,10 +75,13 @@ TEST(DataLine, SplitsAtTheFourWhiteSpaceBytesOnly) {
 
 // Lines of up to 300 bytes, of field bytes and runs of separators (and
 // bytes that look like them), split as a plain reading byte by byte splits
-// them, with and without a limit on the fields.
+// them, with and without a limit on the fields: in a text of its own
+// length, and in a line buffer that held a longer line before (fields are
+// looked for eight bytes at a time where the buffer has them).
 TEST(DataLine, SplitsGeneratedLinesAsByteByByte) {
-  const char kBytes[] = {' ', '\t', '\n', '\r', '\v',   '\f',
-                         'a', '7',  '.',  '-',  '\xff', '\x80'};
+  const char kBytes[] = {' ', '\t',   '\n', '\r',   '\v', '\f', 'a', '7', '.',
+                         '-', '\xff', '!',  '\x01', '\x1f', '\x80'};
+  String reused(512);
   std::uint64_t state = 1;
   const auto next = [&state] {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -89,7 +95,7 @@ TEST(DataLine, SplitsGeneratedLinesAsByteByByte) {
     std::string text;
     for (std::size_t i = 0; i < length; ++i)
       text +=
-          next() % 11 < spaces ? kBytes[next() % 4] : kBytes[4 + next() % 8];
+          next() % 11 < spaces ? kBytes[next() % 4] : kBytes[4 + next() % 11];
     const std::size_t max_fields =
         next() % 4 == 0 ? next() % 8 : std::numeric_limits<std::size_t>::max();
     std::vector<std::string> expected;
@@ -105,6 +111,9 @@ TEST(DataLine, SplitsGeneratedLinesAsByteByByte) {
     }
     SplitWhiteSpaceFields(String(text.c_str()), &fields, max_fields);
     ASSERT_EQ(expected, Texts(fields)) << "round " << round;
+    reused.Assign(text.c_str());
+    SplitWhiteSpaceFields(reused, &fields, max_fields);
+    ASSERT_EQ(expected, Texts(fields)) << "round " << round << ", reused";
   }
 }
 

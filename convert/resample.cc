@@ -16,22 +16,15 @@ namespace {
 // its full length, so that a wide line costs in proportion to its width.
 // Returns the tail's length.
 std::size_t ReadIntervalRowTail(const Fields& values, String& tail) {
-  // The lengths of the first values are kept from the first pass for the
-  // second (a usual table has a few); the rest are measured again.
-  constexpr std::size_t kKept = 16;
-  std::size_t kept[kKept];
   std::size_t length = 5;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::size_t value_length = values.Length(i);
-    if (i < kKept) kept[i] = value_length;
-    length += 3 + value_length;
-  }
+  for (std::size_t i = 0; i < values.size(); ++i)
+    length += 3 + values.Length(i);
   char* out = tail.Overwrite(static_cast<std::uint32_t>(length));
   if (out == nullptr) return 0;  // reported: the run is given up
   std::memcpy(out, "1   ", 4);
   out += 4;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::size_t value_length = i < kKept ? kept[i] : values.Length(i);
+    const std::size_t value_length = values.Length(i);
     std::memcpy(out, "   ", 3);
     std::memcpy(out + 3, values[i], value_length);
     out += 3 + value_length;

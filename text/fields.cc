@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-std::size_t Fields::Length(std::size_t i) const {
-  return std::strlen((*this)[i]);
-}
-
 void Fields::Reserve(std::size_t bytes) {
   if (bytes <= capacity_) return;
   const std::size_t capacity =
@@ -17,12 +13,20 @@ void Fields::Reserve(std::size_t bytes) {
   capacity_ = capacity;
 }
 
+void Fields::Take(const char* text, std::size_t bytes) {
+  Reserve(bytes + 1);
+  std::memcpy(text_.get(), text, bytes);
+  for (const Span& span : spans_) text_[span.start + span.length] = '\0';
+  size_ = bytes + 1;
+}
+
 void Fields::Extend(const char* text, std::size_t length) {
   // The last field's zero byte ends the buffer: it moves after the new bytes.
   Reserve(size_ + length);
   std::memcpy(text_.get() + size_ - 1, text, length);
   size_ += length;
   text_[size_ - 1] = '\0';
+  spans_.back().length += static_cast<std::uint32_t>(length);
 }
 
 void Fields::Replace(std::size_t i, const char* text) {
@@ -31,10 +35,11 @@ void Fields::Replace(std::size_t i, const char* text) {
   Reserve(size_ + length + 1);
   std::memcpy(text_.get() + size_, text, length + 1);
   size_ += length + 1;
-  starts_[i] = static_cast<std::uint32_t>(start);
+  spans_[i] = {static_cast<std::uint32_t>(start),
+               static_cast<std::uint32_t>(length)};
 }
 
 void Fields::DropFront(std::size_t count) {
-  starts_.erase(starts_.begin(),
-                starts_.begin() + static_cast<std::ptrdiff_t>(count));
+  spans_.erase(spans_.begin(),
+               spans_.begin() + static_cast<std::ptrdiff_t>(count));
 }
