@@ -36,6 +36,12 @@ TEST(DepthKey, FitsWhereItsKeyIsAnInt32) {
                                 -0.0,
                                 1.5,
                                 -1.5,
+                                1.0,
+                                -1.0,
+                                0.0004,
+                                -0.0004,
+                                1039.4,
+                                -1039.4,
                                 std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(),
                                 std::numeric_limits<double>::quiet_NaN()};
@@ -55,6 +61,8 @@ TEST(DepthKey, FitsWhereItsKeyIsAnInt32) {
     EXPECT_EQ(fits, DepthKeyFits(depth));
     if (!std::isnan(key)) {
       EXPECT_EQ(std::min(std::max(key, kMin), kMax), DepthKey(depth));
+    } else {
+      EXPECT_EQ(kMin, DepthKey(depth));
     }
   }
 }

@@ -4,7 +4,6 @@
 #ifndef ZONE2LAS_CONVERT_DEPTH_KEY_H_
 #define ZONE2LAS_CONVERT_DEPTH_KEY_H_
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -24,14 +23,16 @@ inline bool DepthKeyFits(double depth) {
 // DepthKeyFits; outside it the key saturates. (Several are taken of every
 // line: inline, they cost a few instructions each.)
 inline std::int32_t DepthKey(double depth) {
-  const double key = std::ceil(ScaledDepth(depth));
+  const double scaled = ScaledDepth(depth);
   // Converting a double outside the int32 range is undefined; callers keep
   // depths inside it, and saturation keeps every loop finite if one slips.
-  if (!(key >= static_cast<double>(std::numeric_limits<std::int32_t>::min())))
-    return std::numeric_limits<std::int32_t>::min();
-  if (key > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-    return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(key);
+  // The bounds are DepthKeyFits's.
+  if (!(scaled > -2147483649.0)) return std::numeric_limits<std::int32_t>::min();
+  if (scaled > 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  // Rounded up: the whole part towards zero, and one more where the depth
+  // lies above it.
+  const auto whole = static_cast<std::int32_t>(scaled);
+  return scaled > static_cast<double>(whole) ? whole + 1 : whole;
 }
 
 #endif  // ZONE2LAS_CONVERT_DEPTH_KEY_H_
