@@ -11,18 +11,25 @@
 
 namespace {
 
-// Writes the line's attribute values into |tail|: "1   " (DEFINTERV), three
-// spaces before each value, and the line feed, assembled in one buffer of
-// its full length, so that a wide line costs in proportion to its width.
-// Returns the tail's length.
-std::size_t ReadIntervalRowTail(const Fields& values, String& tail) {
-  std::size_t length = 5;
+// Writes the row end of the line's interval rows into |row_end|: three
+// spaces, the zone, three spaces, "1   " (DEFINTERV), three spaces before
+// each value, and the line feed, assembled in one buffer of its full length,
+// so that a wide line costs in proportion to its width. Returns the row
+// end's length.
+std::size_t ReadIntervalRowEnd(const String& zone, const Fields& values,
+                               String& row_end) {
+  const char* const zone_text = zone.GetText() != nullptr ? zone.GetText() : "";
+  const std::size_t zone_length = std::strlen(zone_text);
+  std::size_t length = 3 + zone_length + 3 + 5;
   for (std::size_t i = 0; i < values.size(); ++i)
     length += 3 + values.Length(i);
-  char* out = tail.Overwrite(static_cast<std::uint32_t>(length));
+  char* out = row_end.Overwrite(static_cast<std::uint32_t>(length));
   if (out == nullptr) return 0;  // reported: the run is given up
-  std::memcpy(out, "1   ", 4);
-  out += 4;
+  std::memcpy(out, "   ", 3);
+  std::memcpy(out + 3, zone_text, zone_length);
+  out += 3 + zone_length;
+  std::memcpy(out, "   1   ", 7);
+  out += 7;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::size_t value_length = values.Length(i);
     std::memcpy(out, "   ", 3);
@@ -88,10 +95,9 @@ bool ResampleLine(const DataLine& line, WellState& well, BlockWriter& out,
     RowsUpToTop(rows, well.first_depth, depth_step, below_top_key,
                 end_row_depth);
   } else if (DepthKey(previous_bottom) != top_key) {
-    // The zone text and the interval row tail are still the previous line's.
+    // The zone text and the interval row end are still the previous line's.
     // Three spaces separate depth, zone and tail.
-    rows.SetRowEnd({"   ", well.zone_text.GetText(), "   ",
-                    well.interval_row_tail.GetText()});
+    rows.SetRowEnd({well.interval_row_end.GetText()});
     rows.Row(previous_bottom);
     rows.SetRowEnd(
         {"   ", well.zone_text.GetText(), "   ", null_row_tail.GetText()});
@@ -101,13 +107,9 @@ bool ResampleLine(const DataLine& line, WellState& well, BlockWriter& out,
 
   well.zone_text.Assign(line.zone);
   double sample_depth = top;
-  const std::size_t tail_length =
-      ReadIntervalRowTail(line.values, well.interval_row_tail);
-
-  rows.SetRowEnd({"   ",
-                  well.zone_text.GetText(),
-                  "   ",
-                  {well.interval_row_tail.GetText(), tail_length}});
+  const std::size_t row_end_length =
+      ReadIntervalRowEnd(line.zone, line.values, well.interval_row_end);
+  rows.SetRowEnd({{well.interval_row_end.GetText(), row_end_length}});
   const std::int32_t last_sample_key = DepthKey(well.bottom - kEndRowOffset);
   // K(depth) <= K for a whole K is depth * 1000 <= K: the same product, and
   // no rounding up per row.
@@ -144,8 +146,7 @@ double WriteClosingRow(const WellState& well, BlockWriter& out) {
   after.last_row_millionths = well.last_row_millionths;
   {
     RowBatch rows(out, after);
-    rows.SetRowEnd({"   ", well.zone_text.GetText(), "   ",
-                    well.interval_row_tail.GetText()});
+    rows.SetRowEnd({well.interval_row_end.GetText()});
     rows.Row(well.last_depth);
   }
   return after.last_row_depth;

@@ -27,9 +27,10 @@ struct WellState {
   DepthFormatter formatter;
   // Zone token of the latest data line.
   String zone_text;
-  // "1   " and the latest data line's attribute values; not reset between
-  // wells, as every use follows a line of the same well.
-  String interval_row_tail;
+  // What follows the depth in the latest data line's interval rows: its
+  // zone, "1   " and its attribute values; not reset between wells, as
+  // every use follows a line of the same well.
+  String interval_row_end;
   // Byte offset of the STRT line in the output file.
   std::int64_t strt_offset = 0;
   // On a regular grid (a WellFormat's): the next row to write and the
