@@ -251,11 +251,14 @@ double RowBatch::FollowingRows(double depth, double step, double last_scaled) {
     return depth;
   }
   // Three metres of rows or more, a metre of rows well within a block: the
-  // metres are copied where they can be.
-  const std::size_t period = RowsPerMetre(step);
-  if (period != 0 && last_scaled - ScaledDepth(depth) >= 3000.0 &&
-      period * (kRowRoom + row_end_length_) <= BlockWriter::kBlockBytes / 2)
-    return MetreRows(depth, step, last_scaled, period);
+  // metres are copied where they can be. (A thin interval's line asks for
+  // no division.)
+  if (last_scaled - ScaledDepth(depth) >= 3000.0) {
+    const std::size_t period = RowsPerMetre(step);
+    if (period != 0 &&
+        period * (kRowRoom + row_end_length_) <= BlockWriter::kBlockBytes / 2)
+      return MetreRows(depth, step, last_scaled, period);
+  }
   char* row = out_.Reserve(kRowRoom + row_end_length_);
   std::size_t written;
   double last = depth;
