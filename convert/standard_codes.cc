@@ -13,7 +13,8 @@
 // then the line (a well's lines come in depth order).
 void Remember(std::map<std::string, FirstSeen>* seen, const char* text,
               const FirstSeen& where) {
-  const auto found = seen->emplace(text, where);
+  // A text seen before makes no node: emplace would make one, and free it.
+  const auto found = seen->try_emplace(text, where);
   if (!found.second && where < found.first->second) found.first->second = where;
 }
 

@@ -38,8 +38,10 @@ constexpr const char kVersionSection[] =
 
 }  // namespace
 
-std::string StandardRun::RowEnd(const DataLine& line) const {
-  std::string row_end("   ");
+const std::string& StandardRun::RowEnd(const DataLine& line) {
+  // One buffer serves every line's row end.
+  std::string& row_end = row_end_;
+  row_end.assign("   ");
   const auto zone = IsNull(line.zone) ? zone_codes_.end()
                                       : zone_codes_.find(line.zone.GetText());
   row_end.append(zone != zone_codes_.end() ? std::to_string(zone->second)

@@ -75,7 +75,8 @@ class StandardRun : public WellFormat {
                  const LineVisitor& visit);
   bool SetColumns(const TableHeader& header, long header_line);
   void FirstPass(const DataLine& line, StandardWell& well, long line_number);
-  std::string RowEnd(const DataLine& line) const;
+  // What follows the depth in |line|'s rows; valid until the next call.
+  const std::string& RowEnd(const DataLine& line);
   // The items of ~Parameter that list the codes of the run, the same in
   // every file: made once, for the first file's header.
   std::string CodeItems() const;
@@ -89,6 +90,8 @@ class StandardRun : public WellFormat {
   std::map<std::string, FirstSeen> zones_seen_;
   std::map<std::string, long long> zone_codes_;
   std::string null_row_end_;
+  // The latest line's row end.
+  std::string row_end_;
   char depth_unit_ = 'M';
   // Intervals that hold no row, and the first of them.
   long thin_count_ = 0;
