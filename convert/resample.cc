@@ -95,8 +95,8 @@ bool ResampleLine(const DataLine& line, WellState& well, BlockWriter& out,
     RowsUpToTop(rows, well.first_depth, depth_step, below_top_key,
                 end_row_depth);
   } else if (DepthKey(previous_bottom) != top_key) {
-    // The zone text and the interval row end are still the previous line's.
-    // Three spaces separate depth, zone and tail.
+    // The zone text and the interval row end are still the previous line's:
+    // its end row, then gap rows of its zone.
     rows.SetRowEnd({well.interval_row_end.GetText()});
     rows.Row(previous_bottom);
     rows.SetRowEnd(
