@@ -114,9 +114,9 @@ void Rows(benchmark::State& state, const char* data_line, long rows_per_line) {
     well.has_row = false;
     well.line_count = 1;
     well.bottom = 1000.0;
-    well.zone_text.Assign("Sand_1");
     well.interval_row_end.Assign(
         "   Sand_1   1      0.213   1234.5   0.456   0.123\n");
+    well.zone_part_length = 12;  // "   Sand_1   "
     ResampleLine(line, well, rows, 0.1, null_row_tail);
   }
   state.SetItemsProcessed(state.iterations() * rows_per_line);

@@ -87,8 +87,8 @@ TEST(DataLine, SplitsAtTheFourWhiteSpaceBytesOnly) {
 // length, and in a line buffer that held a longer line before (fields are
 // looked for eight bytes at a time where the buffer has them).
 TEST(DataLine, SplitsGeneratedLinesAsByteByByte) {
-  const char kBytes[] = {' ', '\t',   '\n', '\r',   '\v', '\f', 'a', '7', '.',
-                         '-', '\xff', '!',  '\x01', '\x1f', '\x80'};
+  const char kBytes[] = {' ', '\t', '\n',   '\r', '\v',   '\f',   'a',   '7',
+                         '.', '-',  '\xff', '!',  '\x01', '\x1f', '\x80'};
   String reused(512);
   std::uint64_t state = 1;
   const auto next = [&state] {

@@ -27,7 +27,8 @@ inline std::int32_t DepthKey(double depth) {
   // Converting a double outside the int32 range is undefined; callers keep
   // depths inside it, and saturation keeps every loop finite if one slips.
   // The bounds are DepthKeyFits's.
-  if (!(scaled > -2147483649.0)) return std::numeric_limits<std::int32_t>::min();
+  if (!(scaled > -2147483649.0))
+    return std::numeric_limits<std::int32_t>::min();
   if (scaled > 2147483647.0) return std::numeric_limits<std::int32_t>::max();
   // Rounded up: the whole part towards zero, and one more where the depth
   // lies above it.

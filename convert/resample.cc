@@ -11,29 +11,31 @@
 
 namespace {
 
-// Writes the row end of the line's interval rows into |row_end|: three
-// spaces, the zone, three spaces, "1   " (DEFINTERV), three spaces before
-// each value, and the line feed, assembled in one buffer of its full length,
-// so that a wide line costs in proportion to its width. Returns the row
-// end's length.
-std::size_t ReadIntervalRowEnd(const String& zone, const Fields& values,
-                               String& row_end) {
-  const char* const zone_text = zone.GetText() != nullptr ? zone.GetText() : "";
-  const std::size_t zone_length = std::strlen(zone_text);
+// Writes the row end of |line|'s interval rows into |well|'s: three spaces,
+// the zone, three spaces, "1   " (DEFINTERV), three spaces before each
+// value, and the line feed, assembled in one buffer of its full length, so
+// that a wide line costs in proportion to its width. Returns the row end's
+// length, and keeps how much of it comes before DEFINTERV.
+std::size_t ReadIntervalRowEnd(const DataLine& line, WellState& well) {
+  const char* const zone =
+      line.zone.GetText() != nullptr ? line.zone.GetText() : "";
+  const std::size_t zone_length = std::strlen(zone);
   std::size_t length = 3 + zone_length + 3 + 5;
-  for (std::size_t i = 0; i < values.size(); ++i)
-    length += 3 + values.Length(i);
-  char* out = row_end.Overwrite(static_cast<std::uint32_t>(length));
+  for (std::size_t i = 0; i < line.values.size(); ++i)
+    length += 3 + line.values.Length(i);
+  char* out =
+      well.interval_row_end.Overwrite(static_cast<std::uint32_t>(length));
+  well.zone_part_length = out != nullptr ? 3 + zone_length + 3 : 0;
   if (out == nullptr) return 0;  // reported: the run is given up
   std::memcpy(out, "   ", 3);
-  std::memcpy(out + 3, zone_text, zone_length);
+  std::memcpy(out + 3, zone, zone_length);
   out += 3 + zone_length;
   std::memcpy(out, "   1   ", 7);
   out += 7;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::size_t value_length = values.Length(i);
+  for (std::size_t i = 0; i < line.values.size(); ++i) {
+    const std::size_t value_length = line.values.Length(i);
     std::memcpy(out, "   ", 3);
-    std::memcpy(out + 3, values[i], value_length);
+    std::memcpy(out + 3, line.values[i], value_length);
     out += 3 + value_length;
   }
   *out = '\n';
@@ -95,20 +97,18 @@ bool ResampleLine(const DataLine& line, WellState& well, BlockWriter& out,
     RowsUpToTop(rows, well.first_depth, depth_step, below_top_key,
                 end_row_depth);
   } else if (DepthKey(previous_bottom) != top_key) {
-    // The zone text and the interval row end are still the previous line's:
-    // its end row, then gap rows of its zone.
+    // The interval row end is still the previous line's: its end row, then
+    // gap rows of its zone.
     rows.SetRowEnd({well.interval_row_end.GetText()});
     rows.Row(previous_bottom);
-    rows.SetRowEnd(
-        {"   ", well.zone_text.GetText(), "   ", null_row_tail.GetText()});
+    rows.SetRowEnd({{well.interval_row_end.GetText(), well.zone_part_length},
+                    null_row_tail.GetText()});
     RowsUpToTop(rows, previous_bottom + depth_step, depth_step, below_top_key,
                 end_row_depth);
   }
 
-  well.zone_text.Assign(line.zone);
   double sample_depth = top;
-  const std::size_t row_end_length =
-      ReadIntervalRowEnd(line.zone, line.values, well.interval_row_end);
+  const std::size_t row_end_length = ReadIntervalRowEnd(line, well);
   rows.SetRowEnd({{well.interval_row_end.GetText(), row_end_length}});
   const std::int32_t last_sample_key = DepthKey(well.bottom - kEndRowOffset);
   // K(depth) <= K for a whole K is depth * 1000 <= K: the same product, and

@@ -34,8 +34,7 @@ constexpr std::size_t kMostMetreRows = 1000;
 // pattern says (see MetreCopy).
 std::size_t RowsPerMetre(double step) {
   const double rows = std::round(1.0 / step);
-  if (!(rows >= 2.0 && rows <= static_cast<double>(kMostMetreRows)))
-    return 0;
+  if (!(rows >= 2.0 && rows <= static_cast<double>(kMostMetreRows))) return 0;
   if (std::fabs(rows * step - 1.0) > 1e-9) return 0;
   return static_cast<std::size_t>(rows);
 }
@@ -143,12 +142,12 @@ class MetreCopy {
   // copied, or |depth| (the first row below the kept metre) when none is,
   // and sets |last| to the depth of the last row copied.
   double Copy(double depth, double step, double last_scaled,
-              const DepthFormatter& formatter, BlockWriter& out,
-              double& last) {
+              const DepthFormatter& formatter, BlockWriter& out, double& last) {
     const std::uint64_t rows = rows_.size();
     // Metres past the exponent's range of units, past the last depth or
     // whose whole metres take a digit more are not tried.
-    const std::uint64_t in_exponent = (std::uint64_t{1} << 52) / (rows * units_);
+    const std::uint64_t in_exponent =
+        (std::uint64_t{1} << 52) / (rows * units_);
     const double metres_left =
         last_scaled / 1000.0 - FromBits(first_bits_) + 1.0;
     if (!(metres_left >= 1.0)) return depth;

@@ -2,6 +2,7 @@
 #ifndef ZONE2LAS_CONVERT_WELL_STATE_H_
 #define ZONE2LAS_CONVERT_WELL_STATE_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "text/number.h"
@@ -25,12 +26,13 @@ struct WellState {
   // Formats the well's rows: it keeps the text of the whole metres from one
   // line's rows to the next's, as a thin interval's rows share them.
   DepthFormatter formatter;
-  // Zone token of the latest data line.
-  String zone_text;
   // What follows the depth in the latest data line's interval rows: its
   // zone, "1   " and its attribute values; not reset between wells, as
   // every use follows a line of the same well.
   String interval_row_end;
+  // The bytes of that row end before DEFINTERV (three spaces, the zone,
+  // three spaces), which the gap rows below the line take too.
+  std::size_t zone_part_length = 0;
   // Byte offset of the STRT line in the output file.
   std::int64_t strt_offset = 0;
   // On a regular grid (a WellFormat's): the next row to write and the
@@ -46,7 +48,7 @@ struct WellState {
     has_row = false;
     last_row_depth = 0.0;
     last_row_millionths = 0;
-    zone_text.Assign(static_cast<const char*>(nullptr));
+    zone_part_length = 0;
   }
 };
 

@@ -5,7 +5,6 @@
 #define ZONE2LAS_TEXT_NUMBER_H_
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -119,9 +118,9 @@ class DepthFormatter {
     std::uint32_t millionths;
     if (!SplitInRun(depth, &whole, &millionths))
       return PrintedMillionths(depth);
-    const std::int64_t value =
-        static_cast<std::int64_t>(whole) * 1000000 + millionths;
-    return std::signbit(depth) ? -value : value;
+    std::uint64_t bits;
+    std::memcpy(&bits, &depth, sizeof bits);
+    return SignedMillionths(bits, whole, millionths);
   }
 
   // Writes the point and six decimals of |millionths| (below 10^6) at |at|;
@@ -179,16 +178,22 @@ class DepthFormatter {
     return true;
   }
 
+  // |whole| metres and |millionths| as one value in millionths, with the
+  // sign of the depth of |bits|: "-0.000000" is 0.
+  static std::int64_t SignedMillionths(std::uint64_t bits, std::uint32_t whole,
+                                       std::uint32_t millionths) {
+    const std::int64_t value =
+        static_cast<std::int64_t>(whole) * 1000000 + millionths;
+    return (bits >> 63) != 0 ? -value : value;
+  }
+
   // Writes the kept text of |whole| metres (with the sign of |bits|) and
   // |millionths| at |text|, their value into |printed| when given; returns
   // the length.
   int Emit(std::uint64_t bits, std::uint32_t whole, std::uint32_t millionths,
            char* text, std::int64_t* printed) const {
-    if (printed != nullptr) {
-      const std::int64_t value =
-          static_cast<std::int64_t>(whole) * 1000000 + millionths;
-      *printed = (bits >> 63) != 0 ? -value : value;
-    }
+    if (printed != nullptr)
+      *printed = SignedMillionths(bits, whole, millionths);
     // A sign and at most eight digits: the whole block is copied at once.
     std::memcpy(text, whole_text_, sizeof whole_text_);
     return static_cast<int>(WriteMillionths(millionths, text + whole_length_) -
