@@ -14,8 +14,9 @@ namespace {
 // Writes the row end of |line|'s interval rows into |well|'s: three spaces,
 // the zone, three spaces, "1   " (DEFINTERV), three spaces before each
 // value, and the line feed, assembled in one buffer of its full length, so
-// that a wide line costs in proportion to its width. Returns the row end's
-// length, and keeps how much of it comes before DEFINTERV.
+// that a wide line costs in proportion to its width, with the slack that
+// lets rows copy it from there. Returns the row end's length, and keeps how
+// much of it comes before DEFINTERV.
 std::size_t ReadIntervalRowEnd(const DataLine& line, WellState& well) {
   const char* const zone =
       line.zone.GetText() != nullptr ? line.zone.GetText() : "";
@@ -23,6 +24,10 @@ std::size_t ReadIntervalRowEnd(const DataLine& line, WellState& well) {
   std::size_t length = 3 + zone_length + 3 + 5;
   for (std::size_t i = 0; i < line.values.size(); ++i)
     length += 3 + line.values.Length(i);
+  // A buffer never shrinks: once grown with the slack, it keeps it.
+  if (well.interval_row_end.Capacity() < length + 1 + RowBatch::kRowEndSlack)
+    well.interval_row_end.Overwrite(
+        static_cast<std::uint32_t>(length + RowBatch::kRowEndSlack));
   char* out =
       well.interval_row_end.Overwrite(static_cast<std::uint32_t>(length));
   well.zone_part_length = out != nullptr ? 3 + zone_length + 3 : 0;
@@ -109,7 +114,7 @@ bool ResampleLine(const DataLine& line, WellState& well, BlockWriter& out,
 
   double sample_depth = top;
   const std::size_t row_end_length = ReadIntervalRowEnd(line, well);
-  rows.SetRowEnd({{well.interval_row_end.GetText(), row_end_length}});
+  rows.SetKeptRowEnd(well.interval_row_end.GetText(), row_end_length);
   const std::int32_t last_sample_key = DepthKey(well.bottom - kEndRowOffset);
   // K(depth) <= K for a whole K is depth * 1000 <= K: the same product, and
   // no rounding up per row.

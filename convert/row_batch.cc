@@ -9,6 +9,7 @@ void RowBatch::SetRowEnd(std::initializer_list<Part> parts) {
   part_count_ = 0;
   row_end_length_ = 0;
   row_end_assembled_ = true;
+  row_end_text_ = row_end_;
   for (const Part& part : parts) {
     const char* const text = part.text;
     const std::size_t length = part.length;
@@ -21,6 +22,15 @@ void RowBatch::SetRowEnd(std::initializer_list<Part> parts) {
       row_end_assembled_ = false;
     }
   }
+}
+
+void RowBatch::SetKeptRowEnd(const char* text, std::size_t length) {
+  parts_[0] = text != nullptr ? text : "";
+  part_lengths_[0] = text != nullptr ? length : 0;
+  part_count_ = 1;
+  row_end_length_ = part_lengths_[0];
+  row_end_assembled_ = row_end_length_ <= kRowEndBytes;
+  row_end_text_ = parts_[0];
 }
 
 namespace {
@@ -290,7 +300,7 @@ double RowBatch::RowsInPlace(double depth, double step, double last_scaled,
     }
     char* const row_end = at + formatter_.Format(depth, at);
     for (std::size_t i = 0; i < row_end_length; i += kCopyBlock)
-      std::memcpy(row_end + i, row_end_ + i, kCopyBlock);
+      std::memcpy(row_end + i, row_end_text_ + i, kCopyBlock);
     at = row_end + row_end_length;
     last_depth = depth;
     depth = depth + step;

@@ -24,6 +24,10 @@ class RowBatch {
   // The text that follows the depth in a run of rows is kept assembled when
   // it fits in this many bytes; a longer one is written piece by piece.
   static constexpr std::size_t kRowEndBytes = 4096;
+  // Row ends are copied in blocks of this many bytes, which the compiler
+  // turns into a few moves instead of a call; a row end's buffer and the
+  // room reserved for a row have these bytes of slack for the last block.
+  static constexpr std::size_t kRowEndSlack = 64;
 
   RowBatch(BlockWriter& out, WellState& well)
       : out_(out), well_(well), formatter_(well.formatter) {}
@@ -50,6 +54,10 @@ class RowBatch {
   // The text that follows the depth in every row from now on: |parts| in
   // order, at most four parts.
   void SetRowEnd(std::initializer_list<Part> parts);
+  // The same for a row end of |length| bytes at |text| that stays there
+  // while the rows are made, and whose buffer holds kRowEndSlack bytes more:
+  // the rows copy it from there, as it is not assembled.
+  void SetKeptRowEnd(const char* text, std::size_t length);
 
   // A row: the depth in "%f" notation, then the row end. False when the
   // depth does not print deeper than the last row, and nothing was written.
@@ -72,10 +80,7 @@ class RowBatch {
   bool Stopped() const { return out_.Failed(); }
 
  private:
-  // Row ends are copied in blocks of this many bytes, which the compiler
-  // turns into a few moves instead of a call; the row end and the room
-  // reserved for a row have the slack for the last block.
-  static constexpr std::size_t kCopyBlock = 64;
+  static constexpr std::size_t kCopyBlock = kRowEndSlack;
   // The room a row needs besides its row end: the longest depth and the
   // slack of the last copied block.
   static constexpr std::size_t kRowRoom =
@@ -97,7 +102,7 @@ class RowBatch {
     if (!Advances(depth, printed)) return kNotDeeper;
     char* const row_end = row + depth_length;
     for (std::size_t i = 0; i < row_end_length_; i += kCopyBlock)
-      std::memcpy(row_end + i, row_end_ + i, kCopyBlock);
+      std::memcpy(row_end + i, row_end_text_ + i, kCopyBlock);
     out_.Commit(row_end + row_end_length_);
     return kWritten;
   }
@@ -133,8 +138,10 @@ class RowBatch {
   const char* parts_[4] = {};
   std::size_t part_lengths_[4] = {};
   std::size_t part_count_ = 0;
-  // The row end, when it fits.
+  // The row end, when it fits, and where the rows copy it from: here, or a
+  // kept row end.
   char row_end_[kRowEndBytes + kCopyBlock];
+  const char* row_end_text_ = row_end_;
   std::size_t row_end_length_ = 0;
   bool row_end_assembled_ = false;
 };
