@@ -186,30 +186,29 @@ int ConvertTable(const Options& options, Reporter& reporter) {
       held.emplace_back(reader.line_number(), line, data);
       continue;
     }
-    // A line above its well's line before: the well goes upward or
-    // overlaps, and is taken again in depth order at the end.
-    if (!wells.Accepts(data, &err)) {
-      deferred_at.emplace(wells.Identity(data.well),
-                          wells.Defer(data.well, reader.line_number()));
-      continue;
+    switch (wells.OfferLine(data, reader.line_number(), most_bridged_keys)) {
+      case WellFiles::Offer::kWrite:
+        rows.Write(data, reader.line_number());
+        break;
+      // A line above its well's line before: the well goes upward or
+      // overlaps, and is taken again in depth order at the end. So is a
+      // well that comes back far below its last line (a shuffled table):
+      // rather than bridge the gap with rows that its later lines may
+      // replace, it is taken again at the end too. The files are the same
+      // either way.
+      case WellFiles::Offer::kDefer:
+        deferred_at.emplace(wells.Identity(data.well),
+                            wells.Defer(data.well, reader.line_number()));
+        break;
+      // A well that comes back after other wells' lines waits for its turn.
+      case WellFiles::Offer::kWait:
+        returning.Keep(reader.line_number(), line, wells.Identity(data.well));
+        if (returning.Full()) rows.WriteReturning(returning);
+        break;
+      // A well that is refused is reported once, when it first comes.
+      case WellFiles::Offer::kSkip:
+        break;
     }
-    // A well that comes back far below its last line (a shuffled table):
-    // rather than bridge the gap with rows that its later lines may replace,
-    // it is taken again at the end too. The files are the same either way.
-    if (wells.ReturnsAcrossGap(data, most_bridged_keys)) {
-      deferred_at.emplace(wells.Identity(data.well),
-                          wells.Defer(data.well, reader.line_number()));
-      continue;
-    }
-    // A well that comes back after other wells' lines waits for its turn.
-    if (wells.Waits(data, reader.line_number())) {
-      returning.Keep(reader.line_number(), line, wells.Identity(data.well));
-      if (returning.Full()) rows.WriteReturning(returning);
-      continue;
-    }
-    // A well that is refused is reported once, when it first comes.
-    if (!wells.SwitchTo(data.well)) continue;
-    rows.Write(data, reader.line_number());
   }
   wells.EndOfTable();
   rows.WriteReturning(returning);

@@ -62,9 +62,12 @@ WellFiles::WellFiles(Reporter& reporter, WellFormat& format,
 
 WellFiles::~WellFiles() { DiscardAll(); }
 
-WellFiles::Well& WellFiles::Of(const String& name) {
-  if (current_ != nullptr && SameBytes(name, current_well_name_))
+WellFiles::Well& WellFiles::Of(const String& name, bool* current) {
+  if (current_ != nullptr && SameBytes(name, current_well_name_)) {
+    if (current != nullptr) *current = true;
     return *current_;
+  }
+  if (current != nullptr) *current = false;
   return registry_.Lookup(name);
 }
 
@@ -99,8 +102,24 @@ bool WellFiles::ReturnsAcrossGap(const DataLine& line, std::int64_t most_keys) {
   return std::int64_t{DepthKey(line.top)} - DepthKey(bottom) > most_keys;
 }
 
-bool WellFiles::Waits(const DataLine& line, long number) {
-  Well& well = Of(line.well);
+WellFiles::Offer WellFiles::OfferLine(const DataLine& line, long number,
+                                      std::int64_t most_keys) {
+  bool current = false;
+  Well& well = Of(line.well, &current);
+  double bottom = 0.0;
+  if (LastBottom(well, &bottom)) {
+    const std::int32_t top_key = DepthKey(line.top);
+    const std::int32_t bottom_key = DepthKey(bottom);
+    if (top_key < bottom_key) return Offer::kDefer;
+    if (&well != current_ &&
+        std::int64_t{top_key} - std::int64_t{bottom_key} > most_keys)
+      return Offer::kDefer;
+  }
+  if (Waits(well, line, number)) return Offer::kWait;
+  return SwitchTo(well, line.well, current) ? Offer::kWrite : Offer::kSkip;
+}
+
+bool WellFiles::Waits(Well& well, const DataLine& line, long number) {
   if (&well == current_ || well.failed || well.deferred || !well.has_file)
     return false;
   if (well.waiting_since == 0) well.waiting_since = number;
@@ -144,10 +163,14 @@ void WellFiles::EndDeferral() {
 bool WellFiles::SwitchTo(const String& well) {
   if (current_ != nullptr && SameBytes(well, current_well_name_))
     return writing_;
-  Well& next = registry_.Lookup(well);
+  return SwitchTo(registry_.Lookup(well), well, false);
+}
+
+bool WellFiles::SwitchTo(Well& well, const String& name, bool current) {
+  if (current) return writing_;
   // The name that starts a well's file is the one its header shows.
-  current_well_name_.Assign(well);
-  if (&next != current_) StartWell(next);
+  current_well_name_.Assign(name);
+  if (&well != current_) StartWell(well);
   return writing_;
 }
 

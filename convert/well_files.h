@@ -51,17 +51,30 @@ class WellFiles {
   // is finished or started. False, with the reason in |err|, otherwise.
   bool Accepts(const DataLine& line, std::string* err);
 
-  // Whether |line|, number |number| of the table and accepted, comes back to
-  // its well after other wells' lines: its well has a file that is not the
-  // current one. Then the line waits for its well's turn (see
-  // ReturningLines), and is the well's last accepted line from now on.
-  bool Waits(const DataLine& line, long number);
-
   // Whether |line| comes back to its well after other wells' lines and
   // leaves more than |most_keys| depth keys (millimetres) below the well's
   // last line: its rows would bridge a gap that the table's later lines may
   // well fill, as in a table whose lines are shuffled.
   bool ReturnsAcrossGap(const DataLine& line, std::int64_t most_keys);
+
+  // Whether |line|, number |number| of the table and accepted, comes back to
+  // its well after other wells' lines: its well has a file that is not the
+  // current one. Then the line waits for its well's turn (see
+  // ReturningLines), and is the well's last accepted line from now on.
+  bool Waits(const DataLine& line, long number) {
+    return Waits(Of(line.well), line, number);
+  }
+
+  // What becomes of a data line offered to its well.
+  enum class Offer {
+    kWrite,  // its well is the current one, and its lines are written
+    kDefer,  // Accepts or ReturnsAcrossGap says no: the well is set aside
+    kWait,   // it comes back after other wells' lines (see Waits)
+    kSkip,   // its well is refused
+  };
+  // Accepts, ReturnsAcrossGap, then Waits and SwitchTo for |line|, number
+  // |number| of the table, in that order, its well looked up once.
+  Offer OfferLine(const DataLine& line, long number, std::int64_t most_keys);
 
   // File names without folders: every character that a file name cannot
   // hold on some system becomes '_' (see FlatName); the WELL line keeps the
@@ -120,8 +133,14 @@ class WellFiles {
  private:
   using Well = WellRegistry::Well;
 
-  // The well of |name|, with no lookup while it is the current well's.
-  Well& Of(const String& name);
+  // The well of |name|, with no lookup while it is the current well's
+  // (then |current|, when given, is set).
+  Well& Of(const String& name, bool* current = nullptr);
+  // Waits for |line|'s well, |well|.
+  bool Waits(Well& well, const DataLine& line, long number);
+  // SwitchTo for |well|, looked up for the name |name|; |current| when the
+  // name is the current well's, byte for byte.
+  bool SwitchTo(Well& well, const String& name, bool current);
   // The bottom of |well|'s last accepted line, while it has one.
   bool LastBottom(const Well& well, double* bottom) const;
   void StartWell(Well& well);
