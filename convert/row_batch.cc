@@ -280,25 +280,34 @@ double RowBatch::FollowingRows(double depth, double step, double last_scaled) {
   return depth;
 }
 
+template <bool kAboveLimit>
 double RowBatch::RowsInPlace(double depth, double step, double last_scaled,
                              std::size_t count, char*& row,
-                             std::size_t& written, double& last) {
+                             std::size_t& written, double& last,
+                             std::int64_t limit) {
   // The row loop of the program: a depth's text, then the row end copied in
   // whole blocks, with the place of the next row kept in a register.
   const std::size_t row_end_length = row_end_length_;
   const std::size_t row_room = kRowRoom + row_end_length;
   char* at = row;
-  char* limit = out_.Limit();
+  char* block_end = out_.Limit();
   double last_depth = last;
   std::size_t rows = 0;
   while (rows < count && ScaledDepth(depth) <= last_scaled) {
-    if (static_cast<std::size_t>(limit - at) < row_room) {
+    if (static_cast<std::size_t>(block_end - at) < row_room) {
       out_.Commit(at);
       at = out_.Reserve(row_room);
-      limit = out_.Limit();
+      block_end = out_.Limit();
       if (out_.Failed()) break;
     }
-    char* const row_end = at + formatter_.Format(depth, at);
+    char* row_end;
+    if constexpr (kAboveLimit) {
+      std::int64_t printed;
+      row_end = at + formatter_.Format(depth, at, &printed);
+      if (printed >= limit) break;
+    } else {
+      row_end = at + formatter_.Format(depth, at);
+    }
     for (std::size_t i = 0; i < row_end_length; i += kCopyBlock)
       std::memcpy(row_end + i, row_end_text_ + i, kCopyBlock);
     at = row_end + row_end_length;
@@ -342,9 +351,24 @@ double RowBatch::MetreRows(double depth, double step, double last_scaled,
 
 void RowBatch::RowsAbove(double depth, double step, double last_scaled,
                          std::int64_t limit) {
+  // The first row written is compared with the row before it; the rest
+  // follow it (see FollowingRows) and are only held above the limit.
   while (!out_.Failed() && ScaledDepth(depth) <= last_scaled) {
-    if (RowAbove(depth, limit) == kAtLimit) return;
+    const Outcome outcome = RowAbove(depth, limit);
+    if (outcome == kAtLimit) return;
     depth = depth + step;
+    if (outcome == kWritten && row_end_assembled_) break;
+  }
+  if (out_.Failed() || !row_end_assembled_) return;
+  char* row = out_.Reserve(kRowRoom + row_end_length_);
+  std::size_t written;
+  double last = depth;
+  RowsInPlace<true>(depth, step, last_scaled, SIZE_MAX, row, written, last,
+                    limit);
+  out_.Commit(row);
+  if (written != 0) {
+    well_.last_row_depth = last;
+    last_row_printed_ = false;
   }
 }
 

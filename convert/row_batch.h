@@ -114,13 +114,15 @@ class RowBatch {
   Outcome LongRowAbove(double depth, std::int64_t limit);
 
   // FollowingRows, rows assembled: at most |count| rows from |depth| by
-  // |step| while depth * 1000 <= |last_scaled|, in the block from |row|
-  // (reserved with room for a row at least). Sets |row| past them,
-  // |written| to their number and |last| to the last one's depth (left as
-  // it was when there is none); returns the next depth.
+  // |step| while depth * 1000 <= |last_scaled| (and, |kAboveLimit|, while
+  // they print above |limit| millionths), in the block from |row| (reserved
+  // with room for a row at least). Sets |row| past them, |written| to their
+  // number and |last| to the last one's depth (left as it was when there is
+  // none); returns the next depth.
+  template <bool kAboveLimit = false>
   double RowsInPlace(double depth, double step, double last_scaled,
                      std::size_t count, char*& row, std::size_t& written,
-                     double& last);
+                     double& last, std::int64_t limit = kNoLimit);
 
   // FollowingRows for a step that divides the metre into |period| rows:
   // metres of rows copied whole (see row_batch.cc).
