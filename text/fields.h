@@ -31,8 +31,7 @@ class Fields {
   // A new last field of the |length| bytes at |text| (none of them zero).
   void Add(const char* text, std::size_t length) {
     if (length + 1 > capacity_ - size_) Reserve(size_ + length + 1);
-    spans_.push_back({static_cast<std::uint32_t>(size_),
-                      static_cast<std::uint32_t>(length)});
+    spans_.emplace_back(size_, length);
     std::memcpy(text_.get() + size_, text, length);
     size_ += length;
     text_[size_++] = '\0';
@@ -43,8 +42,7 @@ class Fields {
   // hold every field marked, at once, and ends each field with a zero byte
   // in the copy (over the separator after it).
   void Mark(std::size_t start, std::size_t length) {
-    spans_.push_back({static_cast<std::uint32_t>(start),
-                      static_cast<std::uint32_t>(length)});
+    spans_.emplace_back(start, length);
   }
   void Take(const char* text, std::size_t bytes);
   // |length| more bytes at the end of the last field added.
@@ -89,10 +87,16 @@ class Fields {
   std::unique_ptr<char[]> text_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  // Where each field starts in the buffer, and its length.
+  // Where each field starts in the buffer, and its length. Made where it is
+  // kept: a span made aside, as two halves, and then copied whole would be
+  // read back before its halves could be, a stall of every field.
   struct Span {
-    std::uint32_t start;
-    std::uint32_t length;
+    Span() = default;
+    Span(std::size_t start, std::size_t length)
+        : start(static_cast<std::uint32_t>(start)),
+          length(static_cast<std::uint32_t>(length)) {}
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
   };
   std::vector<Span> spans_;
   // The fields chosen so far for a new order; its buffer serves every line.
