@@ -85,9 +85,7 @@ bool WellFiles::LastBottom(const Well& well, double* bottom) const {
 
 bool WellFiles::Accepts(const DataLine& line, std::string* err) {
   double bottom = 0.0;
-  if (!LastBottom(Of(line.well), &bottom) ||
-      DepthKey(line.top) >= DepthKey(bottom))
-    return true;
+  if (!StartsAbove(Of(line.well), line, &bottom)) return true;
   *err = FormatText(
       "top depth %s lies above the bottom depth %s of the previous line of "
       "well \"%s\"",
@@ -95,8 +93,17 @@ bool WellFiles::Accepts(const DataLine& line, std::string* err) {
   return false;
 }
 
+bool WellFiles::StartsAbove(const Well& well, const DataLine& line,
+                            double* bottom) const {
+  return LastBottom(well, bottom) && DepthKey(line.top) < DepthKey(*bottom);
+}
+
 bool WellFiles::ReturnsAcrossGap(const DataLine& line, std::int64_t most_keys) {
-  const Well& well = Of(line.well);
+  return ReturnsAcrossGap(Of(line.well), line, most_keys);
+}
+
+bool WellFiles::ReturnsAcrossGap(const Well& well, const DataLine& line,
+                                 std::int64_t most_keys) const {
   double bottom = 0.0;
   if (&well == current_ || !LastBottom(well, &bottom)) return false;
   return std::int64_t{DepthKey(line.top)} - DepthKey(bottom) > most_keys;
@@ -107,14 +114,9 @@ WellFiles::Offer WellFiles::OfferLine(const DataLine& line, long number,
   bool current = false;
   Well& well = Of(line.well, &current);
   double bottom = 0.0;
-  if (LastBottom(well, &bottom)) {
-    const std::int32_t top_key = DepthKey(line.top);
-    const std::int32_t bottom_key = DepthKey(bottom);
-    if (top_key < bottom_key) return Offer::kDefer;
-    if (&well != current_ &&
-        std::int64_t{top_key} - std::int64_t{bottom_key} > most_keys)
-      return Offer::kDefer;
-  }
+  if (StartsAbove(well, line, &bottom) ||
+      ReturnsAcrossGap(well, line, most_keys))
+    return Offer::kDefer;
   if (Waits(well, line, number)) return Offer::kWait;
   return SwitchTo(well, line.well, current) ? Offer::kWrite : Offer::kSkip;
 }

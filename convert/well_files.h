@@ -136,7 +136,13 @@ class WellFiles {
   // The well of |name|, with no lookup while it is the current well's
   // (then |current|, when given, is set).
   Well& Of(const String& name, bool* current = nullptr);
-  // Waits for |line|'s well, |well|.
+  // Accepts says no: |line| starts above |well|'s last accepted line,
+  // whose bottom is then in |bottom|.
+  bool StartsAbove(const Well& well, const DataLine& line,
+                   double* bottom) const;
+  // ReturnsAcrossGap, Waits for |line|'s well, |well|.
+  bool ReturnsAcrossGap(const Well& well, const DataLine& line,
+                        std::int64_t most_keys) const;
   bool Waits(Well& well, const DataLine& line, long number);
   // SwitchTo for |well|, looked up for the name |name|; |current| when the
   // name is the current well's, byte for byte.
