@@ -9,6 +9,7 @@
 #include "convert/depth_key.h"
 #include "convert/las_format.h"
 #include "convert/report.h"
+#include "text/number.h"
 
 namespace {
 
@@ -26,24 +27,6 @@ constexpr std::array<unsigned char, 256> MakeByteClasses() {
 
 // One look-up a byte instead of a test against each separator and the end.
 constexpr std::array<unsigned char, 256> kByteClasses = MakeByteClasses();
-
-// An optional sign, digits with at most one point, at least one digit.
-bool IsDecimalNumber(const char* text) {
-  // A field whose text could not be stored has none.
-  if (text == nullptr) return false;
-  if (*text == '+' || *text == '-') ++text;
-  int digits = 0;
-  int points = 0;
-  for (; *text; ++text) {
-    if (*text >= '0' && *text <= '9')
-      ++digits;
-    else if (*text == '.' && points == 0)
-      ++points;
-    else
-      return false;
-  }
-  return digits > 0;
-}
 
 // Why rows from |top| to |bottom| cannot be written at |depth_step|, or the
 // empty text when they can.
@@ -187,12 +170,16 @@ bool ParseDataFields(Fields* taken_fields, int attribute_count,
   }
   const char* top = fields[1];
   const char* bottom = fields[2];
-  if (!IsDecimalNumber(top)) {
+  // The depths come from the program's own parser, whose rounding decides
+  // the rows they fall on; each is checked as it is read.
+  double top_depth = 0.0;
+  double bottom_depth = 0.0;
+  if (!ReadDecimal(top, fields.Length(1), &top_depth)) {
     if (not_a_number != nullptr) *not_a_number = 1;
     *err = FormatText("top depth \"%s\" is not a decimal number", top);
     return false;
   }
-  if (!IsDecimalNumber(bottom)) {
+  if (!ReadDecimal(bottom, fields.Length(2), &bottom_depth)) {
     if (not_a_number != nullptr) *not_a_number = 2;
     *err = FormatText("bottom depth \"%s\" is not a decimal number", bottom);
     return false;
@@ -203,10 +190,8 @@ bool ParseDataFields(Fields* taken_fields, int attribute_count,
   out->well.Assign(fields[0], length(0));
   out->top_text.Assign(top, length(1));
   out->bottom_text.Assign(bottom, length(2));
-  // The depths come from the program's own parser, whose rounding decides
-  // the rows they fall on.
-  out->top = out->top_text.ToDouble();
-  out->bottom = out->bottom_text.ToDouble();
+  out->top = top_depth;
+  out->bottom = bottom_depth;
   *err = DepthRangeFault(*out, depth_step, pick);
   if (!err->empty()) return false;
   out->zone.Assign(fields[3], length(3));

@@ -26,6 +26,34 @@ double DigitValue(char c) {
   return kNotADigit;
 }
 
+// The digits of a number as the parser gathers them: the whole part and
+// the fraction's digits each as a whole number, and the fraction's scale
+// divided by ten once a digit; the fraction is scaled once at the end.
+struct DecimalDigits {
+  double integer_part = 0.0;
+  double fraction_digits = 0.0;
+  double fraction_scale = 1.0;
+
+  void AddWhole(double digit) {
+    const double shifted = integer_part * kBase;
+    integer_part = shifted + digit;
+  }
+  void AddFraction(double digit) {
+    const double shifted = fraction_digits * kBase;
+    fraction_digits = shifted + digit;
+    fraction_scale = fraction_scale / kBase;
+  }
+  double Value(bool negative) const {
+    double value = integer_part;
+    if (fraction_digits != 0.0) {
+      const double fraction = fraction_digits * fraction_scale;
+      value = value + fraction;
+    }
+    // A lone minus, or a minus and zeros, gives negative zero.
+    return negative ? -value : value;
+  }
+};
+
 // Writes |value| (below 10^9) in decimal; returns the end.
 char* WriteWholeNumber(std::uint32_t value, char* at) {
   int digits = 1;
@@ -148,11 +176,9 @@ String& String::FromDouble(double value, int precision) {
 }
 
 double String::ToDouble() const {
-  double integer_part = 0.0;
-  double fraction_digits = 0.0;
-  double fraction_scale = 1.0;
+  DecimalDigits digits;
   bool negative = false;
-  if (buffer == nullptr) return integer_part;
+  if (buffer == nullptr) return digits.integer_part;
 
   const char* c = buffer;
   // A sign counts only in first place, and a minus may be followed by a
@@ -171,31 +197,43 @@ double String::ToDouble() const {
       break;
     }
     const double digit = DigitValue(*c);
-    if (digit != kNotADigit) {
-      const double shifted = integer_part * kBase;
-      integer_part = shifted + digit;
-    }
+    if (digit != kNotADigit) digits.AddWhole(digit);
   }
 
-  // The fraction digits are gathered as a whole number and scaled once at
-  // the end, by a scale divided by ten once per digit. Later points are
-  // skipped like any other non-digit.
+  // Later points are skipped like any other non-digit.
   if (in_fraction) {
     for (; *c != 0; ++c) {
       const double digit = DigitValue(*c);
-      if (digit != kNotADigit) {
-        const double shifted = fraction_digits * kBase;
-        fraction_digits = shifted + digit;
-        fraction_scale = fraction_scale / kBase;
-      }
+      if (digit != kNotADigit) digits.AddFraction(digit);
     }
   }
+  return digits.Value(negative);
+}
 
-  if (fraction_digits != 0.0) {
-    const double fraction = fraction_digits * fraction_scale;
-    integer_part = integer_part + fraction;
+bool ReadDecimal(const char* text, std::size_t length, double* value) {
+  if (text == nullptr) return false;
+  std::size_t i = 0;
+  const bool negative = length != 0 && text[0] == '-';
+  if (length != 0 && (text[0] == '-' || text[0] == '+')) i = 1;
+  DecimalDigits digits;
+  const std::size_t first_digit = i;
+  for (; i < length && text[i] != '.'; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return false;
+    digits.AddWhole(static_cast<double>(digit));
   }
-  // A lone minus, or a minus and zeros, gives negative zero.
-  if (negative) integer_part = -integer_part;
-  return integer_part;
+  std::size_t count = i - first_digit;
+  if (i < length) {
+    const std::size_t point = i;
+    for (++i; i < length; ++i) {
+      const unsigned digit =
+          static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) return false;
+      digits.AddFraction(static_cast<double>(digit));
+    }
+    count += length - point - 1;
+  }
+  if (count == 0) return false;
+  *value = digits.Value(negative);
+  return true;
 }

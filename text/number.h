@@ -5,6 +5,7 @@
 #define ZONE2LAS_TEXT_NUMBER_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,13 @@ int FormatDepth(double depth, char* text);
 // The value that FormatDepth prints for |depth|, in whole millionths of a
 // metre, without the text.
 std::int64_t PrintedMillionths(double depth);
+
+// Reads the |length| bytes at |text| when they are a decimal number (an
+// optional sign, digits with at most one point, one digit at least): sets
+// |*value| to what String::ToDouble makes of them, to the bit, and returns
+// true. Returns false for any other text (null included), checked in the
+// same pass.
+bool ReadDecimal(const char* text, std::size_t length, double* value);
 
 // "00" to "99", two characters for each number below 100.
 constexpr std::array<char, 200> MakeDigitPairs() {

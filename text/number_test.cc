@@ -109,6 +109,62 @@ TEST(ToDouble, OnlyTheTenDigitsHaveAValue) {
   }
 }
 
+// A decimal number is read as ToDouble reads it, to the bit, and every other
+// text is refused: generated texts of signs, digits, points and a few other
+// bytes, long enough for fractions far past a double's digits, against
+// ToDouble and a plain reading of what a decimal number is.
+TEST(ReadDecimal, ReadsDecimalsAsToDoubleAndRefusesTheRest) {
+  const char kBytes[] = {'0', '1', '5', '9', '.', '-', '+', 'e', ' ', '\xb5'};
+  std::uint64_t state = 3;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(state >> 33);
+  };
+  int read = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const std::uint32_t length = next() % 40;
+    // Mostly digits, a point or a sign now and then.
+    for (std::uint32_t i = 0; i < length; ++i)
+      text += next() % 4 != 0 ? kBytes[next() % 4] : kBytes[next() % 10];
+    const std::size_t start =
+        !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    int digits = 0;
+    int points = 0;
+    bool others = false;
+    for (std::size_t i = start; i < text.size(); ++i) {
+      if (text[i] >= '0' && text[i] <= '9') {
+        ++digits;
+      } else if (text[i] == '.') {
+        ++points;
+      } else {
+        others = true;
+      }
+    }
+    const bool decimal = digits > 0 && points <= 1 && !others;
+    double value = 12345.0;
+    ASSERT_EQ(decimal, ReadDecimal(text.data(), text.size(), &value))
+        << '"' << text << '"';
+    if (!decimal) {
+      EXPECT_EQ(12345.0, value) << '"' << text << '"';
+      continue;
+    }
+    ++read;
+    ASSERT_EQ(Bits(String(text.c_str()).ToDouble()), Bits(value))
+        << '"' << text << '"';
+  }
+  // Both kinds came up often.
+  EXPECT_GT(read, 2000);
+  EXPECT_LT(read, 18000);
+  double value = 0.0;
+  EXPECT_FALSE(ReadDecimal(nullptr, 0, &value));
+  EXPECT_TRUE(ReadDecimal("-0.", 3, &value));
+  EXPECT_EQ(Bits(-0.0), Bits(value));
+  // Only the given bytes count.
+  EXPECT_TRUE(ReadDecimal("2.72x", 4, &value));
+  EXPECT_EQ(Bits(2.7199999999999998), Bits(value));
+}
+
 TEST(FromDouble, FormatsFixedNotation) {
   struct Case {
     double value;
