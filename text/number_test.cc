@@ -163,6 +163,12 @@ TEST(ReadDecimal, ReadsDecimalsAsToDoubleAndRefusesTheRest) {
   // Only the given bytes count.
   EXPECT_TRUE(ReadDecimal("2.72x", 4, &value));
   EXPECT_EQ(Bits(2.7199999999999998), Bits(value));
+  // Hundreds of digits overflow the digit sums into not-a-number, which the
+  // depth checks refuse: the same not-a-number as ToDouble's.
+  const std::string huge = std::string(400, '9') + "." + std::string(400, '9');
+  ASSERT_TRUE(ReadDecimal(huge.data(), huge.size(), &value));
+  EXPECT_TRUE(std::isnan(value));
+  EXPECT_EQ(Bits(String(huge.c_str()).ToDouble()), Bits(value));
 }
 
 TEST(FromDouble, FormatsFixedNotation) {
