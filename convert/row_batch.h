@@ -65,7 +65,8 @@ class RowBatch {
 
   // The rows from |depth| by repeated addition of |step| while depth * 1000
   // <= |last_scaled| and they print above |limit| millionths: the lead-in
-  // and gap rows, each compared with the row before it.
+  // and gap rows. Each is compared with the row before it until one is
+  // written; the rest follow that one, as in FollowingRows.
   void RowsAbove(double depth, double step, double last_scaled,
                  std::int64_t limit);
 
