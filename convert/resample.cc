@@ -25,9 +25,9 @@ std::size_t ReadIntervalRowEnd(const DataLine& line, WellState& well) {
   for (std::size_t i = 0; i < line.values.size(); ++i)
     length += 3 + line.values.Length(i);
   // A buffer never shrinks: once grown with the slack, it keeps it.
-  if (well.interval_row_end.Capacity() < length + 1 + RowBatch::kRowEndSlack)
+  if (well.interval_row_end.Capacity() < length + 1 + RowBatch::kCopyBlock)
     well.interval_row_end.Overwrite(
-        static_cast<std::uint32_t>(length + RowBatch::kRowEndSlack));
+        static_cast<std::uint32_t>(length + RowBatch::kCopyBlock));
   char* out =
       well.interval_row_end.Overwrite(static_cast<std::uint32_t>(length));
   well.zone_part_length = out != nullptr ? 3 + zone_length + 3 : 0;

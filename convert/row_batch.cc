@@ -268,10 +268,17 @@ double RowBatch::FollowingRows(double depth, double step, double last_scaled) {
         period * (kRowRoom + row_end_length_) <= BlockWriter::kBlockBytes / 2)
       return MetreRows(depth, step, last_scaled, period);
   }
+  return RunOfRows(depth, step, last_scaled);
+}
+
+template <bool kAboveLimit>
+double RowBatch::RunOfRows(double depth, double step, double last_scaled,
+                           std::int64_t limit) {
   char* row = out_.Reserve(kRowRoom + row_end_length_);
   std::size_t written;
   double last = depth;
-  depth = RowsInPlace(depth, step, last_scaled, SIZE_MAX, row, written, last);
+  depth = RowsInPlace<kAboveLimit>(depth, step, last_scaled, SIZE_MAX, row,
+                                   written, last, limit);
   out_.Commit(row);
   if (written != 0) {
     well_.last_row_depth = last;
@@ -360,16 +367,7 @@ void RowBatch::RowsAbove(double depth, double step, double last_scaled,
     if (outcome == kWritten && row_end_assembled_) break;
   }
   if (out_.Failed() || !row_end_assembled_) return;
-  char* row = out_.Reserve(kRowRoom + row_end_length_);
-  std::size_t written;
-  double last = depth;
-  RowsInPlace<true>(depth, step, last_scaled, SIZE_MAX, row, written, last,
-                    limit);
-  out_.Commit(row);
-  if (written != 0) {
-    well_.last_row_depth = last;
-    last_row_printed_ = false;
-  }
+  RunOfRows<true>(depth, step, last_scaled, limit);
 }
 
 bool RowBatch::Advances(double depth, std::int64_t printed) {

@@ -27,7 +27,7 @@ class RowBatch {
   // Row ends are copied in blocks of this many bytes, which the compiler
   // turns into a few moves instead of a call; a row end's buffer and the
   // room reserved for a row have these bytes of slack for the last block.
-  static constexpr std::size_t kRowEndSlack = 64;
+  static constexpr std::size_t kCopyBlock = 64;
 
   RowBatch(BlockWriter& out, WellState& well)
       : out_(out), well_(well), formatter_(well.formatter) {}
@@ -55,7 +55,7 @@ class RowBatch {
   // order, at most four parts.
   void SetRowEnd(std::initializer_list<Part> parts);
   // The same for a row end of |length| bytes at |text| that stays there
-  // while the rows are made, and whose buffer holds kRowEndSlack bytes more:
+  // while the rows are made, and whose buffer holds kCopyBlock bytes more:
   // the rows copy it from there, as it is not assembled.
   void SetKeptRowEnd(const char* text, std::size_t length);
 
@@ -81,7 +81,6 @@ class RowBatch {
   bool Stopped() const { return out_.Failed(); }
 
  private:
-  static constexpr std::size_t kCopyBlock = kRowEndSlack;
   // The room a row needs besides its row end: the longest depth and the
   // slack of the last copied block.
   static constexpr std::size_t kRowRoom =
@@ -124,6 +123,11 @@ class RowBatch {
   double RowsInPlace(double depth, double step, double last_scaled,
                      std::size_t count, char*& row, std::size_t& written,
                      double& last, std::int64_t limit = kNoLimit);
+  // RowsInPlace in one run from a fresh reservation, the well's last row
+  // updated; returns the next depth.
+  template <bool kAboveLimit = false>
+  double RunOfRows(double depth, double step, double last_scaled,
+                   std::int64_t limit = kNoLimit);
 
   // FollowingRows for a step that divides the metre into |period| rows:
   // metres of rows copied whole (see row_batch.cc).

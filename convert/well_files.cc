@@ -163,9 +163,9 @@ void WellFiles::EndDeferral() {
 }
 
 bool WellFiles::SwitchTo(const String& well) {
-  if (current_ != nullptr && SameBytes(well, current_well_name_))
-    return writing_;
-  return SwitchTo(registry_.Lookup(well), well, false);
+  bool current = false;
+  Well& next = Of(well, &current);
+  return SwitchTo(next, well, current);
 }
 
 bool WellFiles::SwitchTo(Well& well, const String& name, bool current) {

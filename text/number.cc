@@ -178,7 +178,7 @@ String& String::FromDouble(double value, int precision) {
 double String::ToDouble() const {
   DecimalDigits digits;
   bool negative = false;
-  if (buffer == nullptr) return digits.integer_part;
+  if (buffer == nullptr) return 0.0;
 
   const char* c = buffer;
   // A sign counts only in first place, and a minus may be followed by a
