@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "platform/process.h"
 
 namespace {
@@ -20,7 +21,10 @@ BlockWriter::BlockWriter()
       block_(buffer_.get()),
       cursor_(block_),
       block_end_(block_ + kBlockBytes),
-      limit_(block_end_) {}
+      limit_(block_end_) {
+  // Every run of more than a block writes the whole buffer.
+  platform::MapPagesNow(buffer_.get(), 2 * kBlockBytes);
+}
 
 BlockWriter::~BlockWriter() = default;
 

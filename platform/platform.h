@@ -23,6 +23,13 @@ void* ReallocateZeroed(void* block, std::size_t old_bytes,
                        std::size_t new_bytes);
 void Release(void* block);
 
+// Gives the whole pages of the fresh buffer of |bytes| at |start| their
+// memory at once, instead of one page fault at a time as each is first
+// written: under virtualisation a fault costs ten times what a page given
+// so does. Its bytes stay as they were. Does nothing where the system has
+// no such call.
+void MapPagesNow(void* start, std::size_t bytes);
+
 // Tells the user that a heap block could not be had: a message box with
 // |caption| and the system's description of the last error on Windows, the
 // same two texts on standard error elsewhere.

@@ -1,6 +1,7 @@
 // The platform layer on POSIX systems: the C library stands in for the
 // Windows process heap, the ANSI text routines, _fullpath and _splitpath.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,6 +94,24 @@ void* ReallocateZeroed(void* block, std::size_t old_bytes,
 }
 
 void Release(void* block) { std::free(block); }
+
+void MapPagesNow(void* start, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0 || start == nullptr) return;
+  const auto size = static_cast<std::uintptr_t>(page);
+  const auto at = reinterpret_cast<std::uintptr_t>(start);
+  const std::uintptr_t first = (at + size - 1) / size * size;
+  const std::uintptr_t end = (at + bytes) / size * size;
+  // A system older than the call says EINVAL, and the pages come one fault
+  // at a time as before.
+  if (end > first)
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)start;
+  (void)bytes;
+#endif
+}
 
 void ReportAllocationFailure(const char* caption) {
   int code = errno != 0 ? errno : ENOMEM;

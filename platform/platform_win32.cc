@@ -165,6 +165,9 @@ void Release(void* block) {
   if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
 }
 
+// Windows gives a fresh block's pages as they are first written.
+void MapPagesNow(void*, std::size_t) {}
+
 void ReportAllocationFailure(const char* caption) {
   DWORD code = GetLastError();
   internal::CountAllocationFailure();

@@ -10,7 +10,7 @@ $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends 
 
 build=build-package
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZONE2LAS_BUILD_TESTS=OFF \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZONE2LAS_BUILD_TESTS=OFF -DZONE2LAS_STATIC=OFF \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j2
