@@ -100,7 +100,7 @@ std::uint64_t UnitsPerStep(double step, unsigned exponent) {
 // stored anew.
 class MetreCopy {
  public:
-  explicit MetreCopy(std::size_t rows) : rows_(rows) {}
+  explicit MetreCopy(std::size_t rows) : rows_(rows), heads_(rows) {}
 
   // Keeps the rows written at |start|, up to |end|, one for each kept row,
   // from |depth| by |step|, each with |row_end_length| bytes after its depth,
@@ -121,6 +121,9 @@ class MetreCopy {
       if (whole - whole_ > 1) return false;
       rows_[i].millionths = millionths;
       rows_[i].next_metre = whole - whole_;
+      // Rows in the next metre follow those in the first one.
+      if (rows_[i].next_metre == 0 && i > 0 && rows_[i - 1].next_metre != 0)
+        return false;
       depth = depth + step;
     }
     // The first row is at least nine bytes long.
@@ -136,11 +139,14 @@ class MetreCopy {
     text_.assign(start, bytes);
     whole_limit_ = 1;
     for (std::size_t i = 0; i < whole_length_; ++i) whole_limit_ *= 10;
+    first_next_ = rows_.size();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       char head[kHeadBytes];
       std::memcpy(head, start + i * row_length_, kHeadBytes);
       std::memset(head, 0, whole_length_);
-      std::memcpy(&rows_[i].head, head, kHeadBytes);
+      std::memcpy(&heads_[i], head, kHeadBytes);
+      if (rows_[i].next_metre != 0 && first_next_ == rows_.size())
+        first_next_ = i;
     }
     return true;
   }
@@ -169,7 +175,23 @@ class MetreCopy {
       most = static_cast<std::uint64_t>(metres_left);
     // The last metre that prints as the pattern says: every metre before it
     // does too.
+    // Mostly every metre does whose last row, about a metre less a step
+    // below its first, is above the last depth: that metre is tried first,
+    // then the one after it.
     std::uint64_t metres = 0;
+    std::uint64_t guess = most;
+    const double fits = metres_left - 2.0 + step;
+    if (fits < static_cast<double>(most))
+      guess = fits >= 1.0 ? static_cast<std::uint64_t>(fits) : 0;
+    if (guess > 0) {
+      if (!PrintsAsKept(guess, last_scaled, formatter)) {
+        most = guess - 1;
+      } else {
+        metres = guess;
+        if (guess < most && !PrintsAsKept(guess + 1, last_scaled, formatter))
+          most = guess;
+      }
+    }
     while (metres < most) {
       const std::uint64_t tried = metres + (most - metres + 1) / 2;
       if (PrintsAsKept(tried, last_scaled, formatter))
@@ -179,21 +201,30 @@ class MetreCopy {
     }
     const std::size_t bytes = text_.size();
     const auto digits = static_cast<int>(whole_length_);
+    // The rows of a metre in its own whole metres, then those in the next:
+    // the next metre's whole metres are worked out once for both.
+    const std::uint64_t* const heads = heads_.data();
+    const std::size_t first_next = first_next_;
+    const std::size_t row_length = row_length_;
+    std::uint64_t whole_bytes = WholeDigitBytes(whole_ + 1, digits);
     std::uint64_t j = 1;
     for (; j <= metres; ++j) {
       char* const metre = out.Reserve(bytes);
       if (out.Failed()) break;
       std::memcpy(metre, text_.data(), bytes);
-      const auto whole = static_cast<std::uint32_t>(whole_ + j);
-      const std::uint64_t whole_bytes = WholeDigitBytes(whole, digits);
-      const std::uint64_t next_bytes = WholeDigitBytes(whole + 1, digits);
+      const std::uint64_t next_bytes = WholeDigitBytes(
+          static_cast<std::uint32_t>(whole_ + j + 1), digits);
       char* at = metre;
-      for (const Row& row : rows_) {
-        const std::uint64_t head =
-            (row.next_metre != 0 ? next_bytes : whole_bytes) | row.head;
+      std::size_t i = 0;
+      for (; i < first_next; ++i, at += row_length) {
+        const std::uint64_t head = whole_bytes | heads[i];
         std::memcpy(at, &head, kHeadBytes);
-        at += row_length_;
       }
+      for (; i < rows; ++i, at += row_length) {
+        const std::uint64_t head = next_bytes | heads[i];
+        std::memcpy(at, &head, kHeadBytes);
+      }
+      whole_bytes = next_bytes;
       out.Commit(metre + bytes);
     }
     if (j == 1) return depth;
@@ -205,8 +236,6 @@ class MetreCopy {
   static constexpr std::size_t kHeadBytes = 8;
 
   struct Row {
-    // The row's first eight bytes, with its whole metres as zeros.
-    std::uint64_t head;
     std::uint32_t millionths;
     // 1 when the row's whole metres are the first row's and one.
     std::uint32_t next_metre;
@@ -236,6 +265,11 @@ class MetreCopy {
   }
 
   std::vector<Row> rows_;
+  // Each row's first eight bytes, with its whole metres as zeros.
+  std::vector<std::uint64_t> heads_;
+  // The first row in the whole metres after the first row's (the number of
+  // rows when none is).
+  std::size_t first_next_ = 0;
   std::string text_;
   std::size_t row_length_ = 0;
   // The bits of the kept metre's first row, and the units that each step

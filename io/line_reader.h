@@ -14,6 +14,7 @@
 #include <string>
 
 #include "io/disk_file.h"
+#include "platform/platform.h"
 #include "text/string.h"
 
 class LineReader {
@@ -34,7 +35,9 @@ class LineReader {
                       std::size_t max_line_bytes = kMaxLineBytes)
       : file_(file),
         max_line_bytes_(max_line_bytes),
-        chunk_(new char[kChunkBytes]) {}
+        chunk_(new char[kChunkBytes]) {
+    platform::MapPagesNow(chunk_.get(), kChunkBytes);
+  }
 
   // The next line, its line feed (if any) included. For a kUnreadable line
   // |err| gets "line holds a NUL byte; is this a text file?" or "line is
