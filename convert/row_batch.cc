@@ -100,7 +100,12 @@ std::uint64_t UnitsPerStep(double step, unsigned exponent) {
 // stored anew.
 class MetreCopy {
  public:
-  explicit MetreCopy(std::size_t rows) : rows_(rows), heads_(rows) {}
+  // Ready for metres of |rows| rows; the buffers of the metres before are
+  // kept.
+  void Reset(std::size_t rows) {
+    rows_.resize(rows);
+    heads_.resize(rows);
+  }
 
   // Keeps the rows written at |start|, up to |end|, one for each kept row,
   // from |depth| by |step|, each with |row_end_length| bytes after its depth,
@@ -364,7 +369,9 @@ double RowBatch::RowsInPlace(double depth, double step, double last_scaled,
 
 double RowBatch::MetreRows(double depth, double step, double last_scaled,
                            std::size_t period) {
-  MetreCopy copy(period);
+  // Its buffers serve one long interval after the other.
+  thread_local MetreCopy copy;
+  copy.Reset(period);
   const std::size_t metre_room = period * (kRowRoom + row_end_length_);
   bool wrote = false;
   double last = depth;
