@@ -146,10 +146,7 @@ class MetreCopy {
     for (std::size_t i = 0; i < whole_length_; ++i) whole_limit_ *= 10;
     first_next_ = rows_.size();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-      char head[kHeadBytes];
-      std::memcpy(head, start + i * row_length_, kHeadBytes);
-      std::memset(head, 0, whole_length_);
-      std::memcpy(&heads_[i], head, kHeadBytes);
+      heads_[i] = HeadPastDigits(start + i * row_length_, whole_length_);
       if (rows_[i].next_metre != 0 && first_next_ == rows_.size())
         first_next_ = i;
     }

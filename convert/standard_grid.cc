@@ -249,10 +249,8 @@ class UnitCopier {
     for (std::int64_t i = 0; i < period_; ++i) {
       char* const next = GridRow(writer, at, end_text, end_length_);
       // The row's first eight bytes past its whole units and point.
-      char head[kHeadBytes];
-      std::memcpy(head, at, kHeadBytes);
-      std::memset(head, 0, static_cast<std::size_t>(whole_length));
-      std::memcpy(&heads_[static_cast<std::size_t>(i)], head, kHeadBytes);
+      heads_[static_cast<std::size_t>(i)] =
+          HeadPastDigits(at, static_cast<std::size_t>(whole_length));
       at = next;
       writer.Advance();
     }

@@ -74,6 +74,15 @@ inline std::uint64_t WholeDigitBytes(std::uint32_t whole, int digits) {
   return EightDigitBytes(whole) >> (8 * (8 - digits));
 }
 
+// The first eight bytes of the text at |text| with its first |digits|
+// bytes (0 to 8) as zeros, in the byte order of WholeDigitBytes: a row's
+// head, to have its whole metres or units or-ed in.
+inline std::uint64_t HeadPastDigits(const char* text, std::size_t digits) {
+  std::uint64_t head;
+  std::memcpy(&head, text, sizeof head);
+  return digits >= 8 ? 0 : head & (~std::uint64_t{0} << (8 * digits));
+}
+
 // FormatDepth for a run of depths that mostly share their whole metres, as
 // the rows of a well do: the text of the whole metres is kept from the call
 // before and only the decimals are written anew. Writes the same text as
