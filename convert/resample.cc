@@ -32,18 +32,32 @@ std::size_t ReadIntervalRowEnd(const DataLine& line, WellState& well) {
       well.interval_row_end.Overwrite(static_cast<std::uint32_t>(length));
   well.zone_part_length = out != nullptr ? 3 + zone_length + 3 : 0;
   if (out == nullptr) return 0;  // reported: the run is given up
+  // A short zone or value is copied in one move of kReadableBytes, the
+  // bytes past it overwritten by the next piece or within the slack.
+  constexpr std::size_t kShort = Fields::kReadableBytes;
+  static_assert(kShort <= RowBatch::kCopyBlock, "the slack takes a move");
   std::memcpy(out, "   ", 3);
-  std::memcpy(out + 3, zone, zone_length);
+  if (zone_length <= kShort && line.zone.GetText() != nullptr &&
+      line.zone.Capacity() >= kShort)
+    std::memcpy(out + 3, zone, kShort);
+  else
+    std::memcpy(out + 3, zone, zone_length);
   out += 3 + zone_length;
   std::memcpy(out, "   1   ", 7);
   out += 7;
   for (std::size_t i = 0; i < line.values.size(); ++i) {
     const std::size_t value_length = line.values.Length(i);
     std::memcpy(out, "   ", 3);
-    std::memcpy(out + 3, line.values[i], value_length);
+    if (value_length <= kShort)
+      std::memcpy(out + 3, line.values[i], kShort);
+    else
+      std::memcpy(out + 3, line.values[i], value_length);
     out += 3 + value_length;
   }
-  *out = '\n';
+  // The moves may have reached past the end: the zero byte that ends the
+  // text is put back.
+  out[0] = '\n';
+  out[1] = '\0';
   return length;
 }
 

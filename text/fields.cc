@@ -7,7 +7,9 @@ void Fields::Reserve(std::size_t bytes) {
   if (bytes <= capacity_) return;
   const std::size_t capacity =
       capacity_ == 0 ? bytes : std::max(bytes, 2 * capacity_);
-  std::unique_ptr<char[]> text(new char[capacity]);
+  // A field starts within the capacity: kReadableBytes past its end, less
+  // one, lie in the buffer.
+  std::unique_ptr<char[]> text(new char[capacity + kReadableBytes]);
   if (size_ != 0) std::memcpy(text.get(), text_.get(), size_);
   text_.swap(text);
   capacity_ = capacity;

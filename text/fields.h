@@ -17,6 +17,10 @@ class Fields {
  public:
   std::size_t size() const { return spans_.size(); }
   bool empty() const { return spans_.empty(); }
+  // Bytes that can be read from the start of any field, whatever its
+  // length: a short field is copied in one move of this many bytes.
+  static constexpr std::size_t kReadableBytes = 16;
+
   // Field |i|'s text, zero-terminated; it holds no zero byte.
   const char* operator[](std::size_t i) const {
     return text_.get() + spans_[i].start;
