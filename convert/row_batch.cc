@@ -95,7 +95,8 @@ std::uint64_t UnitsPerStep(double step, unsigned exponent) {
 // prints as the pattern says in metre J and in metre 0 does so in every
 // metre between, since the depths that print so make an unbroken range.
 // So the metres are copied up to the last metre J whose rows all print as
-// the pattern says, found by halving; a copy is one large move, then the
+// the pattern says, found by trying the metre that the last depth allows
+// and the one after it, then by halving; a copy is one large move, then the
 // first eight bytes of each row (the whole metres and what follows them)
 // stored anew.
 class MetreCopy {
