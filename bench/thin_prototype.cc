@@ -14,8 +14,8 @@
 //
 // Build: g++ -std=c++17 -O2 -ffp-contract=off -static-pie thin_prototype.cc
 // Variants for measurements: -DMAP_TABLE maps the table instead of reading
-// it; -DNO_WRITE makes the files but writes nothing into them; -mavx2 takes
-// each line apart in two 32-byte loads instead of four 16-byte ones.
+// it; -DNO_WRITE makes the files but writes nothing into them; -DBLOCK_KIB=1024
+// writes each file of the thin table in one call.
 #include <immintrin.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -295,28 +295,6 @@ ALWAYS_INLINE std::int32_t KeyOf(double depth) {
 
 // Separator and line-feed masks of the 64 bytes from |p|: bit i for p[i].
 inline void LineMasks(const char* p, u64* separators, u64* line_feeds) {
-#ifdef __AVX2__
-  const __m256i space = _mm256_set1_epi8(' ');
-  const __m256i tab = _mm256_set1_epi8('\t');
-  const __m256i feed = _mm256_set1_epi8('\n');
-  const __m256i ret = _mm256_set1_epi8('\r');
-  u64 s = 0;
-  u64 n = 0;
-  for (int k = 0; k < 2; ++k) {
-    const __m256i v =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
-    const __m256i is_feed = _mm256_cmpeq_epi8(v, feed);
-    const __m256i is_sep = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(v, space), _mm256_cmpeq_epi8(v, tab)),
-        _mm256_or_si256(is_feed, _mm256_cmpeq_epi8(v, ret)));
-    s |= static_cast<u64>(static_cast<u32>(_mm256_movemask_epi8(is_sep)))
-         << (32 * k);
-    n |= static_cast<u64>(static_cast<u32>(_mm256_movemask_epi8(is_feed)))
-         << (32 * k);
-  }
-  *separators = s;
-  *line_feeds = n;
-#else
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i tab = _mm_set1_epi8('\t');
   const __m128i feed = _mm_set1_epi8('\n');
@@ -337,7 +315,6 @@ inline void LineMasks(const char* p, u64* separators, u64* line_feeds) {
   }
   *separators = s;
   *line_feeds = n;
-#endif
 }
 
 // The set bits of |bits|, without the instruction that x86-64's baseline
