@@ -174,7 +174,18 @@ bool ParseDataFields(Fields* taken_fields, int attribute_count,
   // the rows they fall on; each is checked as it is read.
   double top_depth = 0.0;
   double bottom_depth = 0.0;
-  if (!ReadDecimal(top, fields.Length(1), &top_depth)) {
+  // Most tops repeat the bottom of the line before, which the record still
+  // holds beside the depth read from it: the same text reads as the same
+  // depth. (A bottom shorter than the top has its zero byte within the
+  // top's length, where the top has none; an empty top is refused below.)
+  const std::size_t top_length = fields.Length(1);
+  const char* const last_bottom = out->bottom_text.GetText();
+  if (top_length != 0 && last_bottom != nullptr &&
+      top_length < out->bottom_text.Capacity() &&
+      std::memcmp(top, last_bottom, top_length) == 0 &&
+      last_bottom[top_length] == '\0') {
+    top_depth = out->bottom;
+  } else if (!ReadDecimal(top, top_length, &top_depth)) {
     if (not_a_number != nullptr) *not_a_number = 1;
     *err = FormatText("top depth \"%s\" is not a decimal number", top);
     return false;

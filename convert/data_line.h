@@ -56,8 +56,11 @@ struct DataLine {
   String well;
   String top_text;
   String bottom_text;
-  double top = 0.0;     // metres, read by the program's own parser
-  double bottom = 0.0;  // metres
+  // Metres, read by the program's own parser: each is the depth its text
+  // reads as (the next line's top is taken from them when it repeats
+  // bottom_text).
+  double top = 0.0;
+  double bottom = 0.0;
   String zone;
   Fields values;  // one per attribute column
 };

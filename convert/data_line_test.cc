@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/delimited.h"
 #include "convert/depth_key.h"
 
 namespace {
@@ -145,6 +146,37 @@ TEST(DataLine, TakesALineApartWithTheProgramsOwnParser) {
   ASSERT_TRUE(ParseDataLine(String("W2 1 2 Z 7"), 1, 0.1, &line, &err)) << err;
   EXPECT_STREQ("W2", line.well.GetText());
   EXPECT_EQ((std::vector<std::string>{"7"}), Texts(line.values));
+}
+
+// Lines taken apart one after the other into one record, as the program
+// does: a top that repeats the record's bottom is that bottom's depth; any
+// other top, one that a bottom starts with or that starts with it among
+// them, is read from its own text.
+TEST(DataLine, ReadsEachTopAsItsOwnTextAfterTheLineBefore) {
+  const char* const kLines[] = {
+      "W 10 100 A 1",     "W 100 101 A 1",   "W 10 100 A 1",
+      "W 1000 1001 A 1",  "W 100 10.5 A 1",  // refused: bottom above top
+      "W 10.5 11 A 1",    "W 11 -0.0 A 1",   // refused again
+      "W -0.0 1 A 1",     "W 1.0 2 A 1",     "W 2 2.5 A 1",
+  };
+  DataLine line;
+  std::string err;
+  for (const char* text : kLines) {
+    SCOPED_TRACE(text);
+    const bool taken = ParseDataLine(String(text), 1, 0.1, &line, &err);
+    if (!taken) continue;
+    EXPECT_TRUE(SameBits(line.top_text.ToDouble(), line.top));
+    EXPECT_TRUE(SameBits(line.bottom_text.ToDouble(), line.bottom));
+  }
+  EXPECT_STREQ("2", line.top_text.GetText());
+
+  // An empty top (a delimited table's) is refused even where the record's
+  // bottom is empty too.
+  DataLine fresh;
+  Fields fields;
+  ASSERT_TRUE(SplitDelimitedFields("W,,1,A,1", 8, ',', &fields, &err)) << err;
+  EXPECT_FALSE(ParseDataFields(&fields, 1, 0.1, &fresh, &err));
+  EXPECT_EQ("top depth \"\" is not a decimal number", err);
 }
 
 TEST(DataLine, RefusesLinesThatCannotBeConvertedFaithfully) {
