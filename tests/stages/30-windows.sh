@@ -62,6 +62,15 @@ mkdir -p "$WINEPREFIX"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 timeout 60 wineserver -p >/dev/null 2>&1 </dev/null
 timeout 300 wineboot -i >/dev/null 2>&1 </dev/null
+# A prefix made just now is started once more, as an existing one is: its
+# server and the processes that wineboot left are stopped, then started
+# afresh on the finished prefix (again with their output on /dev/null).
+# Without this, one run in some hundreds of the tests below ended with
+# status 1, no output and no file, in a fresh prefix only.
+wineserver -k >/dev/null 2>&1 || true
+timeout 60 wineserver -w >/dev/null 2>&1 </dev/null || true
+timeout 60 wineserver -p >/dev/null 2>&1 </dev/null
+timeout 300 wineboot -i >/dev/null 2>&1 </dev/null
 
 run_gtest timeout 300 wine "$root/platform-tests/zone2las_platform_tests.exe" \
   --gtest_brief=1 </dev/null
