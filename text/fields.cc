@@ -7,8 +7,8 @@ void Fields::Reserve(std::size_t bytes) {
   if (bytes <= capacity_) return;
   const std::size_t capacity =
       capacity_ == 0 ? bytes : std::max(bytes, 2 * capacity_);
-  // A field starts within the capacity: kReadableBytes past its end, less
-  // one, lie in the buffer.
+  // Every field starts within the capacity, so that kReadableBytes from any
+  // field's start lie in the buffer.
   std::unique_ptr<char[]> text(new char[capacity + kReadableBytes]);
   if (size_ != 0) std::memcpy(text.get(), text_.get(), size_);
   text_.swap(text);
