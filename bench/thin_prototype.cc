@@ -33,16 +33,19 @@
 #include <unordered_set>
 #include <vector>
 
+#include "convert/depth_key.h"
+#include "convert/las_format.h"
+#include "text/number.h"
+
 namespace {
 
 using u64 = std::uint64_t;
 using i64 = std::int64_t;
 using u32 = std::uint32_t;
 
+// The converter's lead-in, end-row offset, NULL text, depth keys and digit
+// bytes are its own (las_format.h, depth_key.h, number.h).
 constexpr double kStep = 0.1;
-constexpr double kLeadIn = 2.0;
-constexpr double kEndRowOffset = 0.01;
-constexpr char kNullText[] = "-9999.0";
 
 // The output block, and the room a row may take besides its row end: the
 // longest depth text and the slack of the last 64-byte move.
@@ -70,31 +73,6 @@ const char* g_table_name = "";
   std::fprintf(stderr, "\n");
   va_end(args);
   std::exit(1);
-}
-
-// ceil(depth * 1000), saturated to 32 bits.
-inline std::int32_t DepthKey(double depth) {
-  const double scaled = depth * 1000.0;
-  if (!(scaled > -2147483649.0)) return INT32_MIN;
-  if (scaled > 2147483647.0) return INT32_MAX;
-  const auto whole = static_cast<std::int32_t>(scaled);
-  return scaled > static_cast<double>(whole) ? whole + 1 : whole;
-}
-
-inline bool DepthKeyFits(double depth) {
-  const double scaled = depth * 1000.0;
-  return scaled > -2147483649.0 && scaled <= 2147483647.0;
-}
-
-// The eight decimal digits of |value| (below 10^8, leading zeros) in text
-// byte order, worked out in registers.
-inline u64 EightDigitBytes(u32 value) {
-  u64 x = (value / 10000) | (u64{value % 10000} << 32);
-  u64 y = ((x * 10486) >> 20) & 0x0000007F0000007F;
-  y |= (x - y * 100) << 16;
-  u64 z = ((y * 103) >> 10) & 0x000F000F000F000F;
-  z |= (y - z * 10) << 8;
-  return z | 0x3030303030303030;
 }
 
 #define ALWAYS_INLINE inline __attribute__((always_inline))
@@ -164,7 +142,7 @@ class DepthText {
     int digits = 1;
     for (u32 bound = 10; digits < 8 && whole >= bound; bound *= 10) ++digits;
     whole_length_ = digits;
-    whole_bytes_ = EightDigitBytes(whole) >> (8 * (8 - digits));
+    whole_bytes_ = WholeDigitBytes(whole, digits);
   }
 
   __attribute__((noinline)) static int Slowly(double depth, char* at,
