@@ -60,6 +60,22 @@ std::string DepthRangeFault(const DataLine& line, double depth_step,
   return std::string();
 }
 
+// Makes |to| a copy of a field's |length| bytes at |text|: a short field in
+// one move of the bytes that can be read from any field's start, once |to|
+// has room for them.
+void AssignField(String& to, const char* text, std::uint32_t length) {
+  constexpr std::uint32_t kShort = Fields::kReadableBytes;
+  if (length >= kShort) {
+    to.Assign(text, length);
+    return;
+  }
+  if (to.Capacity() < kShort && to.Overwrite(kShort - 1) == nullptr) return;
+  char* const out = to.Overwrite(length);
+  if (out == nullptr) return;  // reported: the run is given up
+  std::memcpy(out, text, kShort);
+  out[length] = '\0';
+}
+
 // The number of zero bits below the lowest one bit of |bits| (not 0).
 int CountTrailingZeros(std::uint64_t bits) {
 #if defined(__GNUC__)
@@ -180,10 +196,11 @@ bool ParseDataFields(Fields* taken_fields, int attribute_count,
   // top's length, where the top has none; an empty top is refused below.)
   const std::size_t top_length = fields.Length(1);
   const char* const last_bottom = out->bottom_text.GetText();
-  if (top_length != 0 && last_bottom != nullptr &&
-      top_length < out->bottom_text.Capacity() &&
-      std::memcmp(top, last_bottom, top_length) == 0 &&
-      last_bottom[top_length] == '\0') {
+  const bool top_repeats = top_length != 0 && last_bottom != nullptr &&
+                           top_length < out->bottom_text.Capacity() &&
+                           std::memcmp(top, last_bottom, top_length) == 0 &&
+                           last_bottom[top_length] == '\0';
+  if (top_repeats) {
     top_depth = out->bottom;
   } else if (!ReadDecimal(top, top_length, &top_depth)) {
     if (not_a_number != nullptr) *not_a_number = 1;
@@ -198,14 +215,19 @@ bool ParseDataFields(Fields* taken_fields, int attribute_count,
   const auto length = [&fields](std::size_t i) {
     return static_cast<std::uint32_t>(fields.Length(i));
   };
-  out->well.Assign(fields[0], length(0));
-  out->top_text.Assign(top, length(1));
-  out->bottom_text.Assign(bottom, length(2));
+  AssignField(out->well, fields[0], length(0));
+  // A repeated top's text is the bottom text the record holds: it changes
+  // places with it.
+  if (top_repeats)
+    out->top_text.Swap(out->bottom_text);
+  else
+    AssignField(out->top_text, top, length(1));
+  AssignField(out->bottom_text, bottom, length(2));
   out->top = top_depth;
   out->bottom = bottom_depth;
   *err = DepthRangeFault(*out, depth_step, pick);
   if (!err->empty()) return false;
-  out->zone.Assign(fields[3], length(3));
+  AssignField(out->zone, fields[3], length(3));
   // The values are not copied: they stay in the buffers they were split
   // into, the record's own or those it exchanges with |fields|.
   fields.Truncate(static_cast<std::size_t>(expected));

@@ -31,9 +31,11 @@ inline std::int32_t DepthKey(double depth) {
     return std::numeric_limits<std::int32_t>::min();
   if (scaled > 2147483647.0) return std::numeric_limits<std::int32_t>::max();
   // Rounded up: the whole part towards zero, and one more where the depth
-  // lies above it.
+  // lies above it, added without a branch: whether a depth read from text
+  // lands just above or just below its thousandth is a coin toss, which a
+  // branch would guess wrong half the time.
   const auto whole = static_cast<std::int32_t>(scaled);
-  return scaled > static_cast<double>(whole) ? whole + 1 : whole;
+  return whole + static_cast<std::int32_t>(scaled > static_cast<double>(whole));
 }
 
 #endif  // ZONE2LAS_CONVERT_DEPTH_KEY_H_

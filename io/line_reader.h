@@ -35,8 +35,8 @@ class LineReader {
                       std::size_t max_line_bytes = kMaxLineBytes)
       : file_(file),
         max_line_bytes_(max_line_bytes),
-        chunk_(new char[kChunkBytes]) {
-    platform::MapPagesNow(chunk_.get(), kChunkBytes);
+        chunk_(new char[kChunkBytes + kChunkSlack]()) {
+    platform::MapPagesNow(chunk_.get(), kChunkBytes + kChunkSlack);
   }
 
   // The next line, its line feed (if any) included. For a kUnreadable line
@@ -54,6 +54,9 @@ class LineReader {
  private:
   // The size of a read.
   static constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
+  // Bytes past a chunk that the search for a line feed may read, sixteen
+  // at a time; they are zeros, and so are bytes that no read has filled.
+  static constexpr std::size_t kChunkSlack = 16;
 
   // Reads the next chunk; false when the file cannot be read.
   bool Fill(std::string* err);

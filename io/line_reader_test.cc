@@ -99,6 +99,20 @@ TEST(LineReader, HandsOutWholeLinesAndRefusesThoseThatAreNoText) {
        std::string(70000, 'n') + std::string(5, '\0') + "\nc\n",
        {"1: unreadable: line holds a NUL byte; is this a text file?",
         "2: " + Text("c\n"), "end"}},
+      {"NUL byte just after a line feed",
+       std::string("ab\n\0c\nd\n", 8),
+       {"1: " + Text("ab\n"),
+        "2: unreadable: line holds a NUL byte; is this a text file?",
+        "3: " + Text("d\n"), "end"}},
+      // The last chunk is short: the first chunk's bytes still lie past
+      // it, a line feed and a NUL byte among them, and are no part of it.
+      {"short last chunk after a full one",
+       std::string("12345678\n\0z\n", 12) + std::string(65523, 'f') +
+           "\ntail",
+       {"1: " + Text("12345678\n"),
+        "2: unreadable: line holds a NUL byte; is this a text file?",
+        "3: " + Text(std::string(65523, 'f') + "\n"), "4: " + Text("tail"),
+        "end"}},
       {"line over the limit",
        "short\n" + over_limit + at_limit,
        {"1: " + Text("short\n"),

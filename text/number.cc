@@ -210,8 +210,24 @@ double String::ToDouble() const {
   return digits.Value(negative);
 }
 
-bool ReadDecimal(const char* text, std::size_t length, double* value) {
-  if (text == nullptr) return false;
+namespace {
+
+// 1 divided by ten once for each of 0 to 15 digits of a fraction, as
+// DecimalDigits divides its scale.
+struct FractionScales {
+  double scale[16] = {};
+  constexpr FractionScales() {
+    scale[0] = 1.0;
+    for (int i = 1; i < 16; ++i) scale[i] = scale[i - 1] / kBase;
+  }
+};
+constexpr FractionScales kFractionScales;
+
+// Digits of one part that a 64-bit sum holds exactly, and its double too.
+constexpr std::size_t kExactDigits = 15;
+
+// ReadDecimal by DecimalDigits, digit by digit: for parts of any length.
+bool ReadLongDecimal(const char* text, std::size_t length, double* value) {
   std::size_t i = 0;
   const bool negative = length != 0 && text[0] == '-';
   if (length != 0 && (text[0] == '-' || text[0] == '+')) i = 1;
@@ -235,5 +251,51 @@ bool ReadDecimal(const char* text, std::size_t length, double* value) {
   }
   if (count == 0) return false;
   *value = digits.Value(negative);
+  return true;
+}
+
+}  // namespace
+
+// Each part of up to 15 digits is gathered in an integer, which is the
+// whole number DecimalDigits reaches one double operation a digit (below
+// 2^53 every step of it is exact), then turned into that double at once;
+// the fraction is scaled and added as DecimalDigits::Value does. Longer
+// parts go digit by digit.
+bool ReadDecimal(const char* text, std::size_t length, double* value) {
+  if (text == nullptr) return false;
+  std::size_t i = 0;
+  const bool negative = length != 0 && text[0] == '-';
+  if (length != 0 && (text[0] == '-' || text[0] == '+')) i = 1;
+  const std::size_t first_digit = i;
+  // Unsigned sums: past 19 digits they wrap, and are not used.
+  std::uint64_t whole = 0;
+  for (; i < length && text[i] != '.'; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return false;
+    whole = whole * 10 + digit;
+  }
+  const std::size_t whole_digits = i - first_digit;
+  std::uint64_t fraction = 0;
+  std::size_t fraction_digits = 0;
+  if (i < length) {
+    const std::size_t point = i;
+    for (++i; i < length; ++i) {
+      const unsigned digit =
+          static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      if (digit > 9) return false;
+      fraction = fraction * 10 + digit;
+    }
+    fraction_digits = length - point - 1;
+  }
+  if (whole_digits + fraction_digits == 0) return false;
+  if (whole_digits > kExactDigits || fraction_digits > kExactDigits)
+    return ReadLongDecimal(text, length, value);
+  double result = static_cast<double>(whole);
+  if (fraction != 0) {
+    const double scaled = static_cast<double>(fraction) *
+                          kFractionScales.scale[fraction_digits];
+    result = result + scaled;
+  }
+  *value = negative ? -result : result;
   return true;
 }

@@ -171,6 +171,29 @@ TEST(ReadDecimal, ReadsDecimalsAsToDoubleAndRefusesTheRest) {
   EXPECT_EQ(Bits(String(huge.c_str()).ToDouble()), Bits(value));
 }
 
+// Parts of up to fifteen digits are gathered as integers, longer ones digit
+// by digit: depths of every digit, with parts on both sides of that limit,
+// read as ToDouble reads them.
+TEST(ReadDecimal, ReadsEveryDigitOnBothSidesOfFifteenDigits) {
+  std::uint64_t state = 11;
+  const auto next = [&state](std::uint32_t below) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(state >> 33) % below;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = next(4) == 0 ? "-" : "";
+    const std::uint32_t whole = next(18);
+    const std::uint32_t fraction = next(4) == 0 ? 0 : next(18) + 1;
+    for (std::uint32_t i = 0; i < whole; ++i) text += char('0' + next(10));
+    if (fraction != 0 || whole == 0) text += '.';
+    for (std::uint32_t i = 0; i < fraction; ++i) text += char('0' + next(10));
+    if (whole == 0 && fraction == 0) text += '0';
+    double value = 0.0;
+    ASSERT_TRUE(ReadDecimal(text.data(), text.size(), &value)) << text;
+    ASSERT_EQ(Bits(String(text.c_str()).ToDouble()), Bits(value)) << text;
+  }
+}
+
 TEST(FromDouble, FormatsFixedNotation) {
   struct Case {
     double value;
