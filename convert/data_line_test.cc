@@ -1,4 +1,5 @@
 #include "convert/data_line.h"
+#include "convert/line_end.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,30 @@ TEST(DataLine, SplitsGeneratedLinesAsByteByByte) {
     reused.Assign(text.c_str());
     SplitWhiteSpaceFields(reused, &fields, max_fields);
     ASSERT_EQ(expected, Texts(fields)) << "round " << round << ", reused";
+  }
+}
+
+// A carriage return anywhere before a line's end refuses the line; those
+// of its end (before the line feed, or ending a last line) do not. Every
+// place in lines of 0 to 40 bytes, with each kind of end, against a plain
+// search (the lines are read a word at a time).
+TEST(DataLine, FindsACarriageReturnAtEveryPlaceBeforeTheLineEnd) {
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t place = 0; place <= length; ++place) {
+      for (const std::string end : {"", "\n", "\r\n", "\r\r\n", "\r"}) {
+        std::string line(length, 'x');
+        if (place < length) line[place] = '\r';
+        line += end;
+        const bool inside = line.substr(0, LineContentLength(line.data(),
+                                                             line.size()))
+                                .find('\r') != std::string::npos;
+        std::string err;
+        ASSERT_EQ(!inside, CheckLineEnd(line.data(), line.size(), &err))
+            << length << " bytes, return at " << place << ", end "
+            << end.size();
+        EXPECT_EQ(inside ? kMixedLineEndsReason : "", err);
+      }
+    }
   }
 }
 

@@ -37,11 +37,6 @@ void Fields::Replace(std::size_t i, const char* text) {
   Reserve(size_ + length + 1);
   std::memcpy(text_.get() + size_, text, length + 1);
   size_ += length + 1;
-  spans_[i] = {static_cast<std::uint32_t>(start),
-               static_cast<std::uint32_t>(length)};
-}
-
-void Fields::DropFront(std::size_t count) {
-  spans_.erase(spans_.begin(),
-               spans_.begin() + static_cast<std::ptrdiff_t>(count));
+  spans_[first_ + i] = {static_cast<std::uint32_t>(start),
+                        static_cast<std::uint32_t>(length)};
 }

@@ -15,22 +15,23 @@
 
 class Fields {
  public:
-  std::size_t size() const { return spans_.size(); }
-  bool empty() const { return spans_.empty(); }
+  std::size_t size() const { return spans_.size() - first_; }
+  bool empty() const { return size() == 0; }
   // Bytes that can be read from the start of any field, whatever its
   // length: a short field is copied in one move of this many bytes.
   static constexpr std::size_t kReadableBytes = 16;
 
   // Field |i|'s text, zero-terminated; it holds no zero byte.
   const char* operator[](std::size_t i) const {
-    return text_.get() + spans_[i].start;
+    return text_.get() + spans_[first_ + i].start;
   }
-  std::size_t Length(std::size_t i) const { return spans_[i].length; }
+  std::size_t Length(std::size_t i) const { return spans_[first_ + i].length; }
 
   // No fields; the buffers are kept for the next line.
   void Clear() {
     size_ = 0;
     spans_.clear();
+    first_ = 0;
   }
   // A new last field of the |length| bytes at |text| (none of them zero).
   void Add(const char* text, std::size_t length) {
@@ -54,25 +55,32 @@ class Fields {
   // Field |i| becomes a copy of |text| (which lies outside the fields), or
   // the text of field |other|.
   void Replace(std::size_t i, const char* text);
-  void Share(std::size_t i, std::size_t other) { spans_[i] = spans_[other]; }
+  void Share(std::size_t i, std::size_t other) {
+    spans_[first_ + i] = spans_[first_ + other];
+  }
   // Field |i|'s bytes, to be changed in place; SetLength ends the text early.
-  char* Mutable(std::size_t i) { return text_.get() + spans_[i].start; }
+  char* Mutable(std::size_t i) {
+    return text_.get() + spans_[first_ + i].start;
+  }
   void SetLength(std::size_t i, std::size_t length) {
-    spans_[i].length = static_cast<std::uint32_t>(length);
-    text_[spans_[i].start + length] = '\0';
+    Span& span = spans_[first_ + i];
+    span.length = static_cast<std::uint32_t>(length);
+    text_[span.start + length] = '\0';
   }
 
   // Keeps the first |count| fields (no more than there are).
-  void Truncate(std::size_t count) { spans_.resize(count); }
-  // Leaves out the first |count| fields (no more than there are).
-  void DropFront(std::size_t count);
+  void Truncate(std::size_t count) { spans_.resize(first_ + count); }
+  // Leaves out the first |count| fields (no more than there are): they are
+  // passed over, not moved.
+  void DropFront(std::size_t count) { first_ += count; }
   // A new order of the fields, chosen one by one: Choose appends the old
   // field |i| (a field may be chosen twice, or not at all); Chosen makes the
   // chosen fields the fields.
-  void Choose(std::size_t i) { chosen_.push_back(spans_[i]); }
+  void Choose(std::size_t i) { chosen_.push_back(spans_[first_ + i]); }
   void Chosen() {
     spans_.swap(chosen_);
     chosen_.clear();
+    first_ = 0;
   }
 
   // Room for fields of |bytes| bytes in all, zero bytes included: exactly
@@ -84,6 +92,7 @@ class Fields {
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
     spans_.swap(other.spans_);
+    std::swap(first_, other.first_);
     chosen_.swap(other.chosen_);
   }
 
@@ -103,6 +112,8 @@ class Fields {
     std::uint32_t length = 0;
   };
   std::vector<Span> spans_;
+  // The spans before this one are fields left out by DropFront.
+  std::size_t first_ = 0;
   // The fields chosen so far for a new order; its buffer serves every line.
   std::vector<Span> chosen_;
 };

@@ -113,7 +113,7 @@ String& String::Assign(const char* text, std::uint32_t length) {
   return *this;
 }
 
-char* String::Overwrite(std::uint32_t length) {
+char* String::OverwriteAnew(std::uint32_t length) {
   if (flags & 1) ResetTokenizer();
   if (length + 1 > capacity) SetCapacity(length + 1);
   if (buffer == nullptr) return nullptr;

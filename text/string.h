@@ -38,7 +38,15 @@ class String {
   // Makes the text |length| bytes long and returns the buffer, for the
   // caller to write those bytes (none of them zero); null when the buffer
   // could not be had. Ends a tokenization.
-  char* Overwrite(std::uint32_t length);
+  char* Overwrite(std::uint32_t length) {
+    // In place when the buffer holds it and no tokenization runs, as for
+    // most of the texts that a buffer serves one after another.
+    if (length < capacity && (flags & 1) == 0 && buffer != nullptr) {
+      buffer[length] = 0;
+      return buffer;
+    }
+    return OverwriteAnew(length);
+  }
 
   // Exchanges the texts of the two Strings, buffers and all; both
   // tokenizations end.
@@ -80,6 +88,8 @@ class String {
   // Shows the one failure this class has: a heap block that could not be had.
   void ReportAllocationFailure();
   void ResetTokenizer();
+  // Overwrite when the buffer must grow or a tokenization ends.
+  char* OverwriteAnew(std::uint32_t length);
 
   char* buffer;
   char* cursor;
