@@ -11,11 +11,22 @@
 
 // Where a text is first met: the well's place in the order of the files,
 // then the line (a well's lines come in depth order).
-void Remember(std::map<std::string, FirstSeen>* seen, const char* text,
-              const FirstSeen& where) {
-  // A text seen before makes no node: emplace would make one, and free it.
-  const auto found = seen->try_emplace(text, where);
-  if (!found.second && where < found.first->second) found.first->second = where;
+void SeenTexts::Remember(const char* text, const FirstSeen& where) {
+  const auto indexed = index_.find(std::string_view(text));
+  if (indexed != index_.end()) {
+    if (where < *indexed->second) *indexed->second = where;
+    return;
+  }
+  const auto added = by_text_.try_emplace(text, where).first;
+  index_.emplace(std::string_view(added->first), &added->second);
+}
+
+std::unordered_map<std::string_view, std::string> CodeTexts(
+    const std::map<std::string, long long>& codes) {
+  std::unordered_map<std::string_view, std::string> texts;
+  for (const auto& entry : codes)
+    texts.emplace(std::string_view(entry.first), std::to_string(entry.second));
+  return texts;
 }
 
 // Sorts the texts by the order their files are written in, and numbers them

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "convert/report.h"
 
@@ -18,10 +20,30 @@
 // line's number.
 using FirstSeen = std::tuple<std::size_t, std::int32_t, long>;
 
-// Keeps in |seen| where |text| is first met: |where|, unless it was met
-// earlier.
-void Remember(std::map<std::string, FirstSeen>* seen, const char* text,
-              const FirstSeen& where);
+// Where each text of a run is first met. A text is found by its hash: the
+// texts of every line of the table are looked up once.
+class SeenTexts {
+ public:
+  SeenTexts() = default;
+  // The index refers to the map's keys, which stay where they are.
+  SeenTexts(const SeenTexts&) = delete;
+  SeenTexts& operator=(const SeenTexts&) = delete;
+  SeenTexts(SeenTexts&&) = default;
+
+  // Keeps where |text| is first met: |where|, unless it was met earlier.
+  void Remember(const char* text, const FirstSeen& where);
+  // Every text met, in the order of the texts.
+  const std::map<std::string, FirstSeen>& ByText() const { return by_text_; }
+
+ private:
+  std::map<std::string, FirstSeen> by_text_;
+  std::unordered_map<std::string_view, FirstSeen*> index_;
+};
+
+// The decimal text of each code of |codes|, found by the text it stands
+// for; refers to the keys of |codes|, which must outlive it.
+std::unordered_map<std::string_view, std::string> CodeTexts(
+    const std::map<std::string, long long>& codes);
 
 // Numbers the texts of |seen| from 1 into |codes|, in the order they are
 // first met.

@@ -218,8 +218,17 @@ class UnitCopier {
   // The most bytes of a unit's rows that are kept and copied at once.
   static constexpr std::size_t kMostUnitBytes = std::size_t{1} << 16;
 
-  UnitCopier(std::int64_t period, std::size_t end_length)
-      : period_(period), end_length_(end_length) {}
+  // A unit's rows and the head of each.
+  struct Buffers {
+    std::string copy;
+    std::vector<std::uint64_t> heads;
+  };
+
+  UnitCopier(std::int64_t period, std::size_t end_length, Buffers& buffers)
+      : period_(period),
+        end_length_(end_length),
+        copy_(buffers.copy),
+        heads_(buffers.heads) {}
 
   // True when the current row of |writer| starts a unit whose rows can be
   // copied: its whole units and point take at most eight bytes.
@@ -290,8 +299,8 @@ class UnitCopier {
 
   const std::int64_t period_;
   const std::size_t end_length_;
-  std::string copy_;
-  std::vector<std::uint64_t> heads_;
+  std::string& copy_;
+  std::vector<std::uint64_t>& heads_;
 };
 
 }  // namespace
@@ -317,7 +326,9 @@ void WriteGridRows(GridRows rows, std::int64_t step, const std::string& row_end,
   // whole blocks from a copy with room for the last block's slack, the place
   // of the next row kept in a register.
   constexpr std::size_t kBlock = GridRowWriter::kCopyBlock;
-  std::string padded(end_length + kBlock, '\0');
+  // Its buffer serves every call (a line's rows take two or three).
+  thread_local std::string padded;
+  padded.resize(end_length + kBlock);
   std::memcpy(&padded[0], row_end.data(), end_length);
   const char* const end_text = padded.data();
   const std::size_t room = kMaxMillionthsText + end_length + kBlock;
@@ -325,7 +336,9 @@ void WriteGridRows(GridRows rows, std::int64_t step, const std::string& row_end,
   // A step that divides the unit into |period| rows repeats the decimals of
   // each unit's rows in the next one: see UnitCopier.
   const std::int64_t period = 1000000 % step == 0 ? 1000000 / step : 0;
-  UnitCopier units(period, end_length);
+  // The buffers of its copies serve every call.
+  thread_local UnitCopier::Buffers unit_buffers;
+  UnitCopier units(period, end_length, unit_buffers);
   char* row = out.Reserve(room);
   char* limit = out.Limit();
   if (out.Failed()) return;

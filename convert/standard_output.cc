@@ -1,14 +1,13 @@
 // What a standard run writes into each well's file: the header, whole
 // before the first row, then the rows of the grid, each interval's own and
 // the null rows between and after them.
-#include "convert/standard_run.h"
-
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "convert/las_format.h"
+#include "convert/standard_run.h"
 
 namespace {
 
@@ -42,10 +41,12 @@ const std::string& StandardRun::RowEnd(const DataLine& line) {
   // One buffer serves every line's row end.
   std::string& row_end = row_end_;
   row_end.assign("   ");
-  const auto zone = IsNull(line.zone) ? zone_codes_.end()
-                                      : zone_codes_.find(line.zone.GetText());
-  row_end.append(zone != zone_codes_.end() ? std::to_string(zone->second)
-                                           : std::string(kNullText));
+  const auto zone =
+      IsNull(line.zone)
+          ? zone_code_texts_.end()
+          : zone_code_texts_.find(std::string_view(line.zone.GetText()));
+  row_end.append(zone != zone_code_texts_.end() ? zone->second.c_str()
+                                                : kNullText);
   row_end.append("   1");
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const Column& column = columns_[i];
@@ -56,9 +57,9 @@ const std::string& StandardRun::RowEnd(const DataLine& line) {
       row_end.append(value);
       continue;
     }
-    const auto code = column.codes.find(value);
-    row_end.append(code != column.codes.end() ? std::to_string(code->second)
-                                              : std::string(kNullText));
+    const auto code = column.code_texts.find(std::string_view(value));
+    row_end.append(code != column.code_texts.end() ? code->second.c_str()
+                                                   : kNullText);
   }
   row_end.push_back('\n');
   return row_end;

@@ -13,6 +13,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/data_line.h"
@@ -59,9 +61,10 @@ class StandardRun : public WellFormat {
     std::string mnemonic;  // before its first point
     Role role = Role::kCurve;
     int item = -1;  // the ~Well item it fills
-    // Texts by first appearance, then their codes.
-    std::map<std::string, FirstSeen> seen;
+    // Texts by first appearance, then their codes, and the codes' texts.
+    SeenTexts seen;
     std::map<std::string, long long> codes;
+    std::unordered_map<std::string_view, std::string> code_texts;
   };
   using LineVisitor = std::function<void(const DataLine&, StandardWell&, long)>;
 
@@ -87,8 +90,9 @@ class StandardRun : public WellFormat {
   TableCopy copy_;
   std::vector<Column> columns_;
   StandardWells wells_;
-  std::map<std::string, FirstSeen> zones_seen_;
+  SeenTexts zones_seen_;
   std::map<std::string, long long> zone_codes_;
+  std::unordered_map<std::string_view, std::string> zone_code_texts_;
   std::string null_row_end_;
   // The latest line's row end.
   std::string row_end_;
