@@ -135,6 +135,13 @@ bool ResampleLine(const DataLine& line, WellState& well, BlockWriter& out,
   const double last_sample_scaled = static_cast<double>(last_sample_key);
   // The first row is compared with the row before it; the rest follow it.
   bool has_sample_row = false;
+  if (rows.TakesShortInterval(sample_depth, last_sample_scaled)) {
+    sample_depth =
+        rows.ShortInterval(sample_depth, depth_step, last_sample_scaled,
+                           well.bottom, &has_sample_row);
+    well.last_depth = sample_depth > well.bottom ? well.bottom : sample_depth;
+    return has_sample_row || rows.Stopped();
+  }
   while (!has_sample_row && !rows.Stopped() &&
          ScaledDepth(sample_depth) <= last_sample_scaled) {
     has_sample_row = rows.Row(sample_depth);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/las_format.h"
+
 void RowBatch::SetRowEnd(std::initializer_list<Part> parts) {
   part_count_ = 0;
   row_end_length_ = 0;
@@ -215,8 +217,8 @@ class MetreCopy {
       char* const metre = out.Reserve(bytes);
       if (out.Failed()) break;
       std::memcpy(metre, text_.data(), bytes);
-      const std::uint64_t next_bytes = WholeDigitBytes(
-          static_cast<std::uint32_t>(whole_ + j + 1), digits);
+      const std::uint64_t next_bytes =
+          WholeDigitBytes(static_cast<std::uint32_t>(whole_ + j + 1), digits);
       char* at = metre;
       std::size_t i = 0;
       for (; i < first_next; ++i, at += row_length) {
@@ -392,6 +394,61 @@ double RowBatch::MetreRows(double depth, double step, double last_scaled,
     well_.last_row_depth = last;
     last_row_printed_ = false;
   }
+  return depth;
+}
+
+double RowBatch::ShortInterval(double depth, double step, double last_scaled,
+                               double bottom, bool* wrote) {
+  *wrote = false;
+  const std::size_t row_end_length = row_end_length_;
+  const std::size_t row_room = kRowRoom + row_end_length;
+  char* at = out_.Reserve(row_room);
+  char* block_end = out_.Limit();
+  if (out_.Failed()) return depth;
+  if (!last_row_printed_) {
+    well_.last_row_millionths = formatter_.Printed(well_.last_row_depth);
+    last_row_printed_ = true;
+  }
+  bool has_row = well_.has_row;
+  std::int64_t last_printed = well_.last_row_millionths;
+  double last_depth = well_.last_row_depth;
+  // |compare|: a row is written only when it prints deeper than the last.
+  const auto row = [&](double row_depth, bool compare) {
+    if (static_cast<std::size_t>(block_end - at) < row_room) {
+      out_.Commit(at);
+      at = out_.Reserve(row_room);
+      block_end = out_.Limit();
+      if (out_.Failed()) return false;
+    }
+    std::int64_t printed;
+    char* const row_end = at + formatter_.Format(row_depth, at, &printed);
+    if (compare && has_row && printed <= last_printed) return false;
+    for (std::size_t i = 0; i < row_end_length; i += kCopyBlock)
+      std::memcpy(row_end + i, row_end_text_ + i, kCopyBlock);
+    at = row_end + row_end_length;
+    has_row = true;
+    last_printed = printed;
+    last_depth = row_depth;
+    return true;
+  };
+  while (!*wrote && !out_.Failed() && ScaledDepth(depth) <= last_scaled) {
+    *wrote = row(depth, true);
+    depth = depth + step;
+  }
+  if (*wrote) {
+    while (!out_.Failed() && ScaledDepth(depth) <= last_scaled) {
+      row(depth, false);
+      depth = depth + step;
+    }
+    double end_depth = depth - kEndRowOffset;
+    if (DepthKey(end_depth) >= DepthKey(bottom))
+      end_depth = bottom - kEndRowOffset;
+    if (!out_.Failed()) row(end_depth, true);
+  }
+  if (!out_.Failed()) out_.Commit(at);
+  well_.has_row = has_row;
+  well_.last_row_millionths = last_printed;
+  well_.last_row_depth = last_depth;
   return depth;
 }
 

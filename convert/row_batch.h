@@ -76,6 +76,23 @@ class RowBatch {
   // are not compared. Returns the first depth past them.
   double FollowingRows(double depth, double step, double last_scaled);
 
+  // The rows of an interval less than three metres deep, row end kept
+  // (SetKeptRowEnd) and short enough to be assembled: from |depth| (its top)
+  // by repeated addition of |step| while depth * 1000 <= |last_scaled|,
+  // the first written compared with the row before (as Row), the rest
+  // following it (as FollowingRows); then, when one was written, the end
+  // row 0.01 m above the first depth past them, or above |bottom| when that
+  // depth lies beyond it (as Row). Sets |*wrote| to whether an interval row
+  // was written; returns the first depth past the rows. The whole interval
+  // in one loop, the last row's printed depth kept in a register.
+  double ShortInterval(double depth, double step, double last_scaled,
+                       double bottom, bool* wrote);
+  // True when ShortInterval may make the rows of an interval from |depth|
+  // to |last_scaled| (see there).
+  bool TakesShortInterval(double depth, double last_scaled) const {
+    return row_end_assembled_ && last_scaled - ScaledDepth(depth) < 3000.0;
+  }
+
   // True once a write to the file has failed: the well will not be published,
   // so no more of its rows are made, and Row writes nothing.
   bool Stopped() const { return out_.Failed(); }
