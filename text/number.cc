@@ -226,32 +226,19 @@ constexpr FractionScales kFractionScales;
 // Digits of one part that a 64-bit sum holds exactly, and its double too.
 constexpr std::size_t kExactDigits = 15;
 
-// ReadDecimal by DecimalDigits, digit by digit: for parts of any length.
-bool ReadLongDecimal(const char* text, std::size_t length, double* value) {
-  std::size_t i = 0;
-  const bool negative = length != 0 && text[0] == '-';
-  if (length != 0 && (text[0] == '-' || text[0] == '+')) i = 1;
+// The value of the decimal number at |text| (already checked: an optional
+// sign, digits with at most one point) as DecimalDigits gathers it, digit
+// by digit: for parts of any length.
+double LongDecimalValue(const char* text, std::size_t length) {
   DecimalDigits digits;
-  const std::size_t first_digit = i;
-  for (; i < length && text[i] != '.'; ++i) {
-    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    if (digit > 9) return false;
-    digits.AddWhole(static_cast<double>(digit));
-  }
-  std::size_t count = i - first_digit;
-  if (i < length) {
-    const std::size_t point = i;
-    for (++i; i < length; ++i) {
-      const unsigned digit =
-          static_cast<unsigned char>(text[i]) - unsigned{'0'};
-      if (digit > 9) return false;
-      digits.AddFraction(static_cast<double>(digit));
-    }
-    count += length - point - 1;
-  }
-  if (count == 0) return false;
-  *value = digits.Value(negative);
-  return true;
+  const bool negative = text[0] == '-';
+  std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  for (; i < length && text[i] != '.'; ++i)
+    digits.AddWhole(static_cast<double>(text[i] - '0'));
+  // Past the point, if there is one.
+  for (++i; i < length; ++i)
+    digits.AddFraction(static_cast<double>(text[i] - '0'));
+  return digits.Value(negative);
 }
 
 }  // namespace
@@ -288,8 +275,10 @@ bool ReadDecimal(const char* text, std::size_t length, double* value) {
     fraction_digits = length - point - 1;
   }
   if (whole_digits + fraction_digits == 0) return false;
-  if (whole_digits > kExactDigits || fraction_digits > kExactDigits)
-    return ReadLongDecimal(text, length, value);
+  if (whole_digits > kExactDigits || fraction_digits > kExactDigits) {
+    *value = LongDecimalValue(text, length);
+    return true;
+  }
   double result = static_cast<double>(whole);
   if (fraction != 0) {
     const double scaled = static_cast<double>(fraction) *
