@@ -1,5 +1,4 @@
 #include "convert/data_line.h"
-#include "convert/line_end.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 
 #include "convert/delimited.h"
 #include "convert/depth_key.h"
+#include "convert/line_end.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ TEST(DataLine, SplitsGeneratedLinesAsByteByByte) {
 // A carriage return anywhere before a line's end refuses the line; those
 // of its end (before the line feed, or ending a last line) do not. Every
 // place in lines of 0 to 40 bytes, with each kind of end, against a plain
-// search (the lines are read a word at a time).
+// search.
 TEST(DataLine, FindsACarriageReturnAtEveryPlaceBeforeTheLineEnd) {
   for (std::size_t length = 0; length <= 40; ++length) {
     for (std::size_t place = 0; place <= length; ++place) {
