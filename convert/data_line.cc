@@ -72,23 +72,8 @@ void AssignField(String& to, const char* text, std::uint32_t length) {
   if (to.Capacity() < kShort && to.Overwrite(kShort - 1) == nullptr) return;
   char* const out = to.Overwrite(length);
   if (out == nullptr) return;  // reported: the run is given up
-  std::memcpy(out, text, kShort);
+  Fields::CopyText(out, text, length);
   out[length] = '\0';
-}
-
-// True when the first |bytes| bytes (1 to 16) at |a| and at |b| are the
-// same; 16 bytes may be read at both. Two words each, masked: no call, no
-// branch on the bytes.
-bool SameShortText(const char* a, const char* b, std::size_t bytes) {
-  static constexpr unsigned char kFirstBytes[32] = {
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  std::uint64_t words[6];
-  std::memcpy(&words[0], a, 16);
-  std::memcpy(&words[2], b, 16);
-  std::memcpy(&words[4], kFirstBytes + 16 - bytes, 16);
-  return (((words[0] ^ words[2]) & words[4]) |
-          ((words[1] ^ words[3]) & words[5])) == 0;
 }
 
 // The number of zero bits below the lowest one bit of |bits| (not 0).
@@ -211,14 +196,10 @@ bool ParseDataFields(Fields* taken_fields, int attribute_count,
   // top's length, where the top has none; an empty top is refused below.)
   const std::size_t top_length = fields.Length(1);
   const char* const last_bottom = out->bottom_text.GetText();
-  const bool top_repeats =
-      top_length != 0 && last_bottom != nullptr &&
-      top_length < out->bottom_text.Capacity() &&
-      (top_length < Fields::kReadableBytes &&
-               out->bottom_text.Capacity() >= Fields::kReadableBytes
-           ? SameShortText(top, last_bottom, top_length + 1)
-           : std::memcmp(top, last_bottom, top_length) == 0 &&
-                 last_bottom[top_length] == '\0');
+  const bool top_repeats = top_length != 0 && last_bottom != nullptr &&
+                           top_length < out->bottom_text.Capacity() &&
+                           std::memcmp(top, last_bottom, top_length) == 0 &&
+                           last_bottom[top_length] == '\0';
   if (top_repeats) {
     top_depth = out->bottom;
   } else if (!ReadDecimal(top, top_length, &top_depth)) {

@@ -37,9 +37,8 @@ std::size_t ReadIntervalRowEnd(const DataLine& line, WellState& well) {
   constexpr std::size_t kShort = Fields::kReadableBytes;
   static_assert(kShort <= RowBatch::kCopyBlock, "the slack takes a move");
   std::memcpy(out, "   ", 3);
-  if (zone_length <= kShort && line.zone.GetText() != nullptr &&
-      line.zone.Capacity() >= kShort)
-    std::memcpy(out + 3, zone, kShort);
+  if (line.zone.Capacity() >= kShort)
+    Fields::CopyText(out + 3, zone, zone_length);
   else
     std::memcpy(out + 3, zone, zone_length);
   out += 3 + zone_length;
@@ -48,10 +47,7 @@ std::size_t ReadIntervalRowEnd(const DataLine& line, WellState& well) {
   for (std::size_t i = 0; i < line.values.size(); ++i) {
     const std::size_t value_length = line.values.Length(i);
     std::memcpy(out, "   ", 3);
-    if (value_length <= kShort)
-      std::memcpy(out + 3, line.values[i], kShort);
-    else
-      std::memcpy(out + 3, line.values[i], value_length);
+    Fields::CopyText(out + 3, line.values[i], value_length);
     out += 3 + value_length;
   }
   // The moves may have reached past the end: the zero byte that ends the
@@ -139,24 +135,18 @@ bool ResampleLine(const DataLine& line, WellState& well, BlockWriter& out,
     sample_depth =
         rows.ShortInterval(sample_depth, depth_step, last_sample_scaled,
                            well.bottom, &has_sample_row);
-    well.last_depth = sample_depth > well.bottom ? well.bottom : sample_depth;
-    return has_sample_row || rows.Stopped();
-  }
-  while (!has_sample_row && !rows.Stopped() &&
-         ScaledDepth(sample_depth) <= last_sample_scaled) {
-    has_sample_row = rows.Row(sample_depth);
-    sample_depth = sample_depth + depth_step;
-  }
-  // The interval end row stands 0.01 m above the first sample past the
-  // interval, or 0.01 m above the bottom when that sample lies beyond it; an
-  // interval without a row of its own has no end either.
-  if (has_sample_row) {
-    sample_depth =
-        rows.FollowingRows(sample_depth, depth_step, last_sample_scaled);
-    double end_depth = sample_depth - kEndRowOffset;
-    if (DepthKey(end_depth) >= DepthKey(well.bottom))
-      end_depth = well.bottom - kEndRowOffset;
-    rows.Row(end_depth);
+  } else {
+    while (!has_sample_row && !rows.Stopped() &&
+           ScaledDepth(sample_depth) <= last_sample_scaled) {
+      has_sample_row = rows.Row(sample_depth);
+      sample_depth = sample_depth + depth_step;
+    }
+    // An interval without a row of its own has no end row either.
+    if (has_sample_row) {
+      sample_depth =
+          rows.FollowingRows(sample_depth, depth_step, last_sample_scaled);
+      rows.Row(EndRowDepth(sample_depth, well.bottom));
+    }
   }
   well.last_depth = sample_depth > well.bottom ? well.bottom : sample_depth;
   // A well whose file has failed is reported as such, not for thin lines.

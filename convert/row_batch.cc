@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "convert/las_format.h"
-
 void RowBatch::SetRowEnd(std::initializer_list<Part> parts) {
   part_count_ = 0;
   row_end_length_ = 0;
@@ -440,10 +438,7 @@ double RowBatch::ShortInterval(double depth, double step, double last_scaled,
       row(depth, false);
       depth = depth + step;
     }
-    double end_depth = depth - kEndRowOffset;
-    if (DepthKey(end_depth) >= DepthKey(bottom))
-      end_depth = bottom - kEndRowOffset;
-    if (!out_.Failed()) row(end_depth, true);
+    if (!out_.Failed()) row(EndRowDepth(depth, bottom), true);
   }
   if (!out_.Failed()) out_.Commit(at);
   well_.has_row = has_row;

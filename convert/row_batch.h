@@ -10,9 +10,18 @@
 #include <initializer_list>
 
 #include "convert/depth_key.h"
+#include "convert/las_format.h"
 #include "convert/well_state.h"
 #include "io/block_writer.h"
 #include "text/number.h"
+
+// The depth of an interval's end row: 0.01 m above |next_sample|, the first
+// sample past the interval, or 0.01 m above |bottom| when that sample lies
+// beyond it.
+inline double EndRowDepth(double next_sample, double bottom) {
+  const double end = next_sample - kEndRowOffset;
+  return DepthKey(end) >= DepthKey(bottom) ? bottom - kEndRowOffset : end;
+}
 
 // The rows that ResampleLine or WriteClosingRow write, in order. They reach
 // the file through |out|, whose Flush comes before any other use of the
@@ -81,10 +90,10 @@ class RowBatch {
   // by repeated addition of |step| while depth * 1000 <= |last_scaled|,
   // the first written compared with the row before (as Row), the rest
   // following it (as FollowingRows); then, when one was written, the end
-  // row 0.01 m above the first depth past them, or above |bottom| when that
-  // depth lies beyond it (as Row). Sets |*wrote| to whether an interval row
-  // was written; returns the first depth past the rows. The whole interval
-  // in one loop, the last row's printed depth kept in a register.
+  // row at EndRowDepth of the first depth past them and |bottom| (as Row). Sets
+  // |*wrote| to whether an interval row was written; returns the first depth
+  // past the rows. The whole interval in one loop, the last row's printed depth
+  // kept in a register.
   double ShortInterval(double depth, double step, double last_scaled,
                        double bottom, bool* wrote);
   // True when ShortInterval may make the rows of an interval from |depth|

@@ -20,6 +20,15 @@ class Fields {
   // Bytes that can be read from the start of any field, whatever its
   // length: a short field is copied in one move of this many bytes.
   static constexpr std::size_t kReadableBytes = 16;
+  // Copies the |length| bytes at |from|, a field's start or any text with
+  // kReadableBytes readable, to |to|: a text of at most kReadableBytes in
+  // one move of that many, so |to| has room for them.
+  static void CopyText(char* to, const char* from, std::size_t length) {
+    if (length <= kReadableBytes)
+      std::memcpy(to, from, kReadableBytes);
+    else
+      std::memcpy(to, from, length);
+  }
 
   // Field |i|'s text, zero-terminated; it holds no zero byte.
   const char* operator[](std::size_t i) const {

@@ -245,9 +245,8 @@ double LongDecimalValue(const char* text, std::size_t length) {
 
 // Each part of up to 15 digits is gathered in an integer, which is the
 // whole number DecimalDigits reaches one double operation a digit (below
-// 2^53 every step of it is exact), then turned into that double at once;
-// the fraction is scaled and added as DecimalDigits::Value does. Longer
-// parts go digit by digit.
+// 2^53 every step of it is exact), then turned into that double at once,
+// and DecimalDigits gives the value. Longer parts go digit by digit.
 bool ReadDecimal(const char* text, std::size_t length, double* value) {
   if (text == nullptr) return false;
   std::size_t i = 0;
@@ -279,12 +278,10 @@ bool ReadDecimal(const char* text, std::size_t length, double* value) {
     *value = LongDecimalValue(text, length);
     return true;
   }
-  double result = static_cast<double>(whole);
-  if (fraction != 0) {
-    const double scaled = static_cast<double>(fraction) *
-                          kFractionScales.scale[fraction_digits];
-    result = result + scaled;
-  }
-  *value = negative ? -result : result;
+  DecimalDigits digits;
+  digits.integer_part = static_cast<double>(whole);
+  digits.fraction_digits = static_cast<double>(fraction);
+  digits.fraction_scale = kFractionScales.scale[fraction_digits];
+  *value = digits.Value(negative);
   return true;
 }
