@@ -49,7 +49,7 @@ StandardRun::StandardRun(const Options& options, Reporter& reporter)
     : options_(options),
       reporter_(reporter),
       step_(options.step_millionths),
-      wells_(options.output_dir),
+      wells_(options.output_dir, options.flat_names),
       depth_unit_(options.depth_unit) {}
 
 StandardRun::~StandardRun() = default;

@@ -13,8 +13,9 @@ int ItemIndex(const std::string& mnemonic) {
   return -1;
 }
 
-StandardWells::StandardWells(const char* output_dir)
-    : folders_(output_dir != nullptr ? output_dir : "") {}
+StandardWells::StandardWells(const char* output_dir, bool flat_names)
+    : folders_(output_dir != nullptr ? output_dir : ""),
+      flat_names_(flat_names) {}
 
 StandardWells::~StandardWells() = default;
 
@@ -23,8 +24,9 @@ StandardWell* StandardWells::Find(const std::string& name, bool add) {
   std::string base_name;
   std::string key;
   std::string ignored;
-  if (!StaysInWorkingDirectory((name + ".las").c_str()) ||
-      !folders_.Place(name + ".las", &folder, &base_name, &key, &ignored))
+  const std::string file_name = WellFileName(name, flat_names_);
+  if (!StaysInWorkingDirectory(file_name.c_str()) ||
+      !folders_.Place(file_name, &folder, &base_name, &key, &ignored))
     return nullptr;
   if (!add) {
     const auto found = by_key_.find(key);

@@ -57,7 +57,8 @@ struct StandardWell {
 class StandardWells {
  public:
   // |output_dir|: the folder the files go to; null: the current one.
-  explicit StandardWells(const char* output_dir);
+  // |flat_names|: the files' names are the wells' names flattened.
+  StandardWells(const char* output_dir, bool flat_names);
   ~StandardWells();
 
   // The well whose file the well name |name| reaches; when it is not yet
@@ -74,6 +75,7 @@ class StandardWells {
 
  private:
   WellFolders folders_;
+  const bool flat_names_;
   std::map<std::string, std::unique_ptr<StandardWell>> by_key_;
   std::vector<StandardWell*> order_;
   std::map<std::string, StandardWell*> by_first_name_;

@@ -71,6 +71,10 @@ std::string FlatName(const std::string& well) {
   return flat;
 }
 
+std::string WellFileName(const std::string& well, bool flat_names) {
+  return (flat_names ? FlatName(well) : well) + ".las";
+}
+
 bool OutputDirectoryOpens(const char* output_dir, std::string* err) {
   platform::Directory directory;
   return directory.Open(output_dir, err);

@@ -22,6 +22,10 @@ bool StaysInWorkingDirectory(const char* name);
 // point) gets a '_' after it.
 std::string FlatName(const std::string& well);
 
+// The file well |well| is written to, below the output directory:
+// "<well>.las", with the name flattened when |flat_names|.
+std::string WellFileName(const std::string& well, bool flat_names);
+
 // The folders that wells' files go to: the output directory and the folders
 // below it that well names lead to, each with the run's private directory in
 // it, made when its first well starts. The output directory and its private

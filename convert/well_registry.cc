@@ -56,8 +56,7 @@ WellRegistry::Well& WellRegistry::LookUpSpelling(const String& name,
 // well of that file.
 WellRegistry::Well& WellRegistry::LookUpAnew(const String& name) {
   const char* text = name.GetText() != nullptr ? name.GetText() : "";
-  const std::string file_name =
-      (flat_names_ ? FlatName(looked_up_name_) : looked_up_name_) + ".las";
+  const std::string file_name = WellFileName(looked_up_name_, flat_names_);
   // Messages name the file as the user would reach it.
   const std::string shown_name = output_prefix_ + file_name;
   // Made only for a well that is refused: a table sorted by formation looks
