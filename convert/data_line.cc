@@ -127,7 +127,9 @@ bool ParseHeaderFields(Fields* fields, TableHeader* out, std::string* err) {
   }
   for (std::size_t i = kFixedColumns; i < fields->size(); ++i) {
     const char* name = (*fields)[i];
-    const int column = static_cast<int>(i) + 1;
+    // Named as the table numbers it, whatever order the roles took.
+    const int column =
+        (out->column_of.empty() ? static_cast<int>(i) : out->column_of[i]) + 1;
     if (name[0] == '\0') {
       *err = FormatText("column %d of the header line has no name", column);
       return false;
@@ -136,6 +138,14 @@ bool ParseHeaderFields(Fields* fields, TableHeader* out, std::string* err) {
       *err = FormatText(
           "column %d is named \"%s\"; a curve name may not start with ~ or # "
           "nor hold :",
+          column, name);
+      return false;
+    }
+    // The text before the first point is the curve's mnemonic.
+    if (name[0] == '.') {
+      *err = FormatText(
+          "column %d is named \"%s\"; a curve name needs a mnemonic before "
+          "its first point",
           column, name);
       return false;
     }

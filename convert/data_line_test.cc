@@ -283,8 +283,9 @@ TEST(HeaderLine, NamesTheAttributeColumnsAfterTheFixedFour) {
       err);
 }
 
-// A curve name that starts a section or a comment, or ends the unit early,
-// breaks the LAS file for every reader; a point only gives the curve a unit.
+// A curve name that starts a section or a comment, ends the unit early or
+// has no mnemonic before its unit breaks the LAS file for every reader; a
+// point after the mnemonic only gives the curve a unit.
 TEST(HeaderLine, RefusesCurveNamesThatBreakTheLasFile) {
   struct Case {
     const char* line;
@@ -303,6 +304,9 @@ TEST(HeaderLine, RefusesCurveNamesThatBreakTheLasFile) {
       {"WELL TOP BOTTOM ZONE POR:",
        "column 5 is named \"POR:\"; a curve name "
        "may not start with ~ or # nor hold :"},
+      {"WELL TOP BOTTOM ZONE POR .5",
+       "column 6 is named \".5\"; a curve name needs a mnemonic before its "
+       "first point"},
       // The fixed columns are never written, and # or ~ inside a name is text.
       {"#WELL TOP BOTTOM ZONE PERM.mD P#1 P~2", ""},
   };

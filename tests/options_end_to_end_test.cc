@@ -290,7 +290,9 @@ TEST(EndToEndTableChecks, RefusesCarriageReturnLineEnds) {
   }
 }
 
-// Curve names that would start a section or a comment, or end a unit early.
+// Curve names that would start a section or a comment, end a unit early or
+// leave the curve without a mnemonic; the column is the one of the table
+// even when the roles take the columns in another order.
 TEST(EndToEndTableChecks, RefusesHeaderNamesThatBreakTheLasFile) {
   const Conversion run = Convert(
       "zones.txt", "WELL TOP BOTTOM ZONE ~A POR #C K:1\nW1 1 2 A 1 2 3 4\n");
@@ -300,6 +302,16 @@ TEST(EndToEndTableChecks, RefusesHeaderNamesThatBreakTheLasFile) {
       "start with ~ or # nor hold :\n",
       run.result.err);
   EXPECT_THAT(run.names, ElementsAre("zones.txt"));
+  const Conversion reordered =
+      Convert("zones.csv", "Zone,.5,From,To,Well\nA,1,1,2,W1\n",
+              {"--well-column", "Well", "--top-column", "From",
+               "--bottom-column", "To", "--zone-column", "Zone", "zones.csv"});
+  EXPECT_EQ(1, reordered.result.status);
+  EXPECT_EQ(
+      "zone2las: zones.csv:1: column 2 is named \".5\"; a curve name needs a "
+      "mnemonic before its first point\n",
+      reordered.result.err);
+  EXPECT_THAT(reordered.names, ElementsAre("zones.csv"));
 }
 
 }  // namespace
