@@ -236,9 +236,11 @@ int ConvertTable(const Options& options, Reporter& reporter) {
     reporter.SetLineNumber(first_wide_line);
     reporter.NoteLine(
         "%ld line%s more fields than the header names; the extra fields are "
-        "ignored (a zone or value holding spaces belongs in quotes in a CSV "
-        "table)",
-        wide_lines, wide_lines == 1 ? " has" : "s have");
+        "ignored%s",
+        wide_lines, wide_lines == 1 ? " has" : "s have",
+        delimited ? ""
+                  : " (a zone or value holding spaces belongs in quotes in a "
+                    "CSV table)");
   }
   wells.Publish();
   if (const int signal = platform::PendingInterrupt()) {

@@ -44,9 +44,12 @@ const char* Find(const char* from, const char* end, char c) {
 // Where the scan puts the fields it keeps. Start(n) begins field n (from 1)
 // and says whether it is kept; Append adds bytes to the field begun last;
 // End(n) follows the last of n fields.
+// Each output takes the fields it keeps (Start, Append, End) and hears of
+// each field it does not keep that holds text (Passed).
 struct CountOnly {
   bool Start(std::size_t) { return false; }
   void Append(const char*, std::size_t) {}
+  void Passed() {}
   void End(std::size_t) {}
 };
 
@@ -65,12 +68,14 @@ struct IntoTexts {
   void Append(const char* text, std::size_t length) {
     field->append(text, length);
   }
+  void Passed() {}
   void End(std::size_t count) { fields->resize(std::min(count, max_fields)); }
 };
 
 struct IntoFields {
   Fields* fields;
   std::size_t max_fields;
+  bool* text_past = nullptr;  // set when a field past the kept ones has text
   bool Start(std::size_t count) {
     if (count == 1) fields->Clear();
     if (count > max_fields) return false;
@@ -79,6 +84,9 @@ struct IntoFields {
   }
   void Append(const char* text, std::size_t length) {
     fields->Extend(text, length);
+  }
+  void Passed() {
+    if (text_past != nullptr) *text_past = true;
   }
   void End(std::size_t) {}
 };
@@ -99,8 +107,10 @@ bool ScanFields(const char* line, std::size_t length, char delimiter, Out& out,
     if (p < end && *p == '"') {
       ++p;
       bool closed = false;
+      bool text = false;
       while (p < end) {
         const char* quote = Find(p, end, '"');
+        text = text || quote > p;
         if (kept) out.Append(p, static_cast<std::size_t>(quote - p));
         if (quote == end) {
           p = end;
@@ -108,6 +118,7 @@ bool ScanFields(const char* line, std::size_t length, char delimiter, Out& out,
         }
         p = quote + 1;
         if (p < end && *p == '"') {
+          text = true;
           if (kept) out.Append("\"", 1);
           ++p;
           continue;
@@ -133,6 +144,7 @@ bool ScanFields(const char* line, std::size_t length, char delimiter, Out& out,
         }
         p = Find(p, end, delimiter);
       }
+      if (!kept && text) out.Passed();
     } else {
       const char* start = p;
       p = Find(p, end, delimiter);
@@ -146,6 +158,7 @@ bool ScanFields(const char* line, std::size_t length, char delimiter, Out& out,
       const char* stop = p;
       while (stop > start && IsBlank(stop[-1], delimiter)) --stop;
       if (kept) out.Append(start, static_cast<std::size_t>(stop - start));
+      if (!kept && stop > start) out.Passed();
     }
     if (p == end) break;
     ++p;  // The delimiter.
@@ -226,9 +239,10 @@ bool SplitDelimitedFields(const char* line, std::size_t length, char delimiter,
 
 bool SplitDelimitedFields(const char* line, std::size_t length, char delimiter,
                           Fields* fields, std::string* err,
-                          std::size_t max_fields) {
+                          std::size_t max_fields, bool* text_past) {
+  if (text_past != nullptr) *text_past = false;
   std::size_t count = 0;
-  IntoFields out{fields, max_fields};
+  IntoFields out{fields, max_fields, text_past};
   return ScanFields(line, length, delimiter, out, &count, err);
 }
 

@@ -59,9 +59,12 @@ Delimiter DetectDelimiter(const char* header, std::size_t length,
 bool SplitDelimitedFields(const char* line, std::size_t length, char delimiter,
                           std::vector<std::string>* fields, std::string* err,
                           std::size_t max_fields = SIZE_MAX);
+// |text_past|, when not null: whether a field past the first |max_fields|
+// holds text (a delimiter that ends the line only adds an empty field).
 bool SplitDelimitedFields(const char* line, std::size_t length, char delimiter,
                           Fields* fields, std::string* err,
-                          std::size_t max_fields = SIZE_MAX);
+                          std::size_t max_fields = SIZE_MAX,
+                          bool* text_past = nullptr);
 
 // Where a comma is the decimal mark (semicolon tables): the |length| bytes
 // at |text|, when they are a number written with one, such as "1012,5",

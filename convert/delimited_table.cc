@@ -15,10 +15,10 @@ constexpr const char* kFixedColumnNames[kFixedColumns] = {"well", "top",
 }  // namespace
 
 bool DelimitedTable::Split(const String& line, Fields* fields,
-                           std::string* err) {
+                           std::string* err, bool* text_past) {
   const char* text = line.GetText() != nullptr ? line.GetText() : "";
   if (!SplitDelimitedFields(text, static_cast<std::size_t>(line.Length()),
-                            delimiter_, fields, err, max_fields_))
+                            delimiter_, fields, err, max_fields_, text_past))
     return false;
   if (!column_of_.empty())
     ArrangeFields(column_of_, well_name_, fields);
@@ -28,8 +28,14 @@ bool DelimitedTable::Split(const String& line, Fields* fields,
 bool DelimitedTable::SplitNames(const String& line, Fields* names,
                                 std::string* err) {
   const char* text = line.GetText() != nullptr ? line.GetText() : "";
-  return SplitDelimitedFields(text, static_cast<std::size_t>(line.Length()),
-                              delimiter_, names, err);
+  if (!SplitDelimitedFields(text, static_cast<std::size_t>(line.Length()),
+                            delimiter_, names, err))
+    return false;
+  // Delimiters that end the line name no column.
+  std::size_t count = names->size();
+  while (count > 1 && (*names)[count - 1][0] == '\0') --count;
+  names->Truncate(count);
+  return true;
 }
 
 void DelimitedTable::JoinWhiteSpace(const char* what, Fields* fields,
@@ -53,8 +59,9 @@ void DelimitedTable::ArrangeHeader(Fields* names) {
 }
 
 bool DelimitedTable::SplitData(const String& line, int attribute_count,
-                               Fields* fields, std::string* err) {
-  if (!Split(line, fields, err)) return false;
+                               Fields* fields, std::string* err,
+                               bool* text_past) {
+  if (!Split(line, fields, err, text_past)) return false;
   const std::size_t columns =
       static_cast<std::size_t>(kFixedColumns + attribute_count);
   // Every empty value shares one copy of the NULL text.

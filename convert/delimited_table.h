@@ -27,7 +27,8 @@ class DelimitedTable {
         reporter_(reporter) {}
 
   // The column names of the header line as written, quotes removed, into
-  // |names|. False, with the reason in |err|, for a quote that is not closed.
+  // |names|; delimiters that end the line add none. False, with the reason
+  // in |err|, for a quote that is not closed.
   bool SplitNames(const String& line, Fields* names, std::string* err);
   // The columns of each role (see convert/columns.h), a well name for a
   // table without a well column, before the header is split; none: each
@@ -45,14 +46,16 @@ class DelimitedTable {
   void ArrangeHeader(Fields* names);
 
   // The fields of a data line of a table with |attribute_count| attribute
-  // columns into |fields|, whose buffers are reused. False, with
-  // the reason in |err|, for a quote that is not closed or an empty well,
-  // top, bottom or zone.
+  // columns into |fields|, whose buffers are reused; |text_past|, when not
+  // null, tells whether a field past the header's columns holds text. False,
+  // with the reason in |err|, for a quote that is not closed or an empty
+  // well, top, bottom or zone.
   bool SplitData(const String& line, int attribute_count, Fields* fields,
-                 std::string* err);
+                 std::string* err, bool* text_past = nullptr);
 
  private:
-  bool Split(const String& line, Fields* fields, std::string* err);
+  bool Split(const String& line, Fields* fields, std::string* err,
+             bool* text_past);
   // Joins the white space of field |i| of |fields|, noting the change as
   // |what|'s.
   void JoinWhiteSpace(const char* what, Fields* fields, std::size_t i);

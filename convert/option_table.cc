@@ -108,6 +108,10 @@ bool OptionTable::Read(const char* name, std::string* err) {
       *err = FormatText("%s:%ld: %s", name, number, reason.c_str());
       return false;
     }
+    // A delimiter that ends the line adds an empty field, and names no
+    // column.
+    const std::size_t least = header_line_ == 0 ? 1 : columns_.size();
+    while (fields.size() > least && fields.back().empty()) fields.pop_back();
     if (header_line_ == 0) {
       header_line_ = number;
       columns_ = std::move(fields);

@@ -200,7 +200,8 @@ bool TakeApart(const String& line, std::size_t length,
                DataLine* data, std::string* err, LineFacts* facts) {
   Fields* fields = &data->values;
   if (delimited) {
-    if (!delimited->SplitData(line, header.attribute_count(), fields, err))
+    if (!delimited->SplitData(line, header.attribute_count(), fields, err,
+                              facts != nullptr ? &facts->wide : nullptr))
       return false;
   } else {
     if (!CheckLineEnd(line.GetText(), length, err)) return false;

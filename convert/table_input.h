@@ -32,7 +32,8 @@ bool IsComment(const String& line, char comment);
 
 // What taking a line apart found beside its fields.
 struct LineFacts {
-  // More fields than the header names, in a whitespace table.
+  // More fields than the header names (in a delimited table, text in a
+  // field past them).
   bool wide = false;
   // The field, 1 top or 2 bottom, that is not a decimal number; 0: none.
   int not_a_number = 0;

@@ -38,20 +38,35 @@ Conversion Convert(const std::string& table_name, const std::string& table,
   return run;
 }
 
+// |table| with a delimiter at the end of every line that is not blank, as
+// some exporters write it.
+std::string WithTrailingDelimiters(const std::string& table, char delimiter) {
+  std::string out;
+  for (const char c : table) {
+    if (c == '\n') {
+      const std::size_t end = out.size() - (!out.empty() && out.back() == '\r');
+      if (end > 0 && out[end - 1] != '\n') out.insert(end, 1, delimiter);
+    }
+    out += c;
+  }
+  return out;
+}
+
 // Each delimited table, as exported, against its whitespace twin: quotes,
 // delimiters and doubled quotes inside quotes, blanks around fields, CRLF, a
-// UTF-8 zone, empty values, decimal commas.
+// UTF-8 zone, empty values, decimal commas, a delimiter ending every line.
 TEST(EndToEndDelimited, GiveTheFilesOfTheirWhitespaceTwins) {
   struct Case {
     const char* table;
     const char* twin;
+    char delimiter;
     const char* first_note;
   };
   const Case kCases[] = {
-      {"delimited/comma.csv", "delimited/comma.txt",
+      {"delimited/comma.csv", "delimited/comma.txt", ',',
        "zone2las: zones.csv:2: note: zone \"Upper Shale\" written as "
        "Upper_Shale\n"},
-      {"delimited/semicolon.csv", "delimited/semicolon.txt",
+      {"delimited/semicolon.csv", "delimited/semicolon.txt", ';',
        "zone2las: zones.csv:1: note: column name \"K; mD\" written as K;_mD\n"},
   };
   for (const Case& c : kCases) {
@@ -63,7 +78,8 @@ TEST(EndToEndDelimited, GiveTheFilesOfTheirWhitespaceTwins) {
     // As exported, with LF line ends, and after the byte-order mark that
     // spreadsheets write first.
     for (const std::string& form :
-         {table, WithoutCarriageReturns(table), "\xEF\xBB\xBF" + table}) {
+         {table, WithoutCarriageReturns(table), "\xEF\xBB\xBF" + table,
+          WithTrailingDelimiters(table, c.delimiter)}) {
       const Conversion run = Convert("zones.csv", form);
       EXPECT_EQ(0, run.result.status);
       EXPECT_THAT(run.result.err, StartsWith(c.first_note));

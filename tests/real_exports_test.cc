@@ -215,6 +215,19 @@ TEST(RealExports, LinesWithMoreFieldsThanTheHeaderAreNoted) {
       "names; the extra fields are ignored (a zone or value holding spaces "
       "belongs in quotes in a CSV table)\n",
       run.result.err);
+  // In a delimited table only text past the header's columns counts: an
+  // exporter that ends every line with a delimiter adds an empty field.
+  const Conversion csv = Convert("t.csv",
+                                 "Well,Top,Bottom,Zone,Clay,\n"
+                                 "W,0,1,Sand,0.1,\n"
+                                 "W,1,2,Diatomite,0.7,,Clay 0.3\n"
+                                 "W,2,3,Diatomite,0.6,,\n",
+                                 {"t.csv"});
+  EXPECT_EQ(0, csv.result.status);
+  EXPECT_EQ(
+      "zone2las: t.csv:3: note: 1 line has more fields than the header "
+      "names; the extra fields are ignored\n",
+      csv.result.err);
 }
 
 }  // namespace

@@ -438,6 +438,27 @@ TEST(Standard, FlatNamesReachTheirFiles) {
   ExpectKeepsTheStandard(LasFiles(dir));
 }
 
+// Exporters that end every line with a delimiter: the zone table and both
+// option files read as if the lines ended without it.
+TEST(Standard, TablesMayEndTheirLinesWithADelimiter) {
+  ScratchDir dir;
+  dir.Write("zones.csv", "Well;Top;Base;Zone;\nA;1;2;Sand;\nA;2;3;Shale;\n");
+  dir.Write("codes.csv", "ZONE;CODE;\nSand;5;\nShale;7;\n");
+  dir.Write("info.csv", "WELL;UWI;EKB;\nA;U-1;12.5;\n");
+  const ProgramResult result =
+      RunProgram(dir, {"--standard", "--zone-codes", "codes.csv", "--well-info",
+                       "info.csv", "zones.csv", "1"});
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("", result.err);
+  const std::string las = dir.Read("A.las");
+  EXPECT_THAT(las, HasSubstr("\nUWI.                        U-1 : UNIQUE WELL ID\n"));
+  EXPECT_THAT(las, HasSubstr("~Parameter\n"
+                             "EKB.                       12.5 : EKB\n"));
+  EXPECT_THAT(las, HasSubstr("~Ascii\n1.000000   5   1\n2.000000   7   1\n"
+                             "3.000000   -9999.0   0\n"));
+  ExpectKeepsTheStandard(LasFiles(dir));
+}
+
 // ---------------------------------------------------------------------------
 // Refusals: exit status 2, nothing written.
 
