@@ -72,6 +72,12 @@ bool LineReader::Fill(std::string* err) {
   // it has come; only a read of nothing is the end.
   end_ = static_cast<std::size_t>(got);
   if (got == 0) at_end_ = true;
+  // A file of UTF-16 text starts with its byte-order mark.
+  if (!filled_) {
+    filled_ = true;
+    utf16_ = got >= 2 && (std::memcmp(chunk_.get(), "\xFF\xFE", 2) == 0 ||
+                          std::memcmp(chunk_.get(), "\xFE\xFF", 2) == 0);
+  }
   return true;
 }
 
@@ -112,7 +118,9 @@ LineReader::Status LineReader::Next(String* line, std::string* err) {
   }
   ++line_number_;
   if (has_nul) {
-    *err = "line holds a NUL byte; is this a text file?";
+    *err = line_number_ == 1 && utf16_
+               ? "line is UTF-16 text; save the file as UTF-8 text"
+               : "line holds a NUL byte; is this a text file?";
     return Status::kUnreadable;
   }
   if (too_long) {

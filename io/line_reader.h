@@ -40,8 +40,10 @@ class LineReader {
   }
 
   // The next line, its line feed (if any) included. For a kUnreadable line
-  // |err| gets "line holds a NUL byte; is this a text file?" or "line is
-  // longer than 64 MiB; is this a text file?", and |line| is left as it was;
+  // |err| gets "line holds a NUL byte; is this a text file?" (for the first
+  // line of a file of UTF-16 text, "line is UTF-16 text; save the file as
+  // UTF-8 text") or "line is longer than 64 MiB; is this a text file?", and
+  // |line| is left as it was;
   // for kFailed, "cannot read: <the system's reason>".
   Status Next(String* line, std::string* err);
 
@@ -73,6 +75,10 @@ class LineReader {
   std::size_t end_ = 0;
   // True once the file has given its last byte.
   bool at_end_ = false;
+  // Whether the file has been read from, and whether it starts with the
+  // byte-order mark of UTF-16.
+  bool filled_ = false;
+  bool utf16_ = false;
 };
 
 #endif  // ZONE2LAS_IO_LINE_READER_H_

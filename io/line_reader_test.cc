@@ -95,6 +95,17 @@ TEST(LineReader, HandsOutWholeLinesAndRefusesThoseThatAreNoText) {
       {"NUL byte first",
        std::string("\0a\n", 3),
        {"1: unreadable: line holds a NUL byte; is this a text file?", "end"}},
+      // What spreadsheets save as "Unicode text", in either byte order; only
+      // the file's start tells it.
+      {"UTF-16 text",
+       std::string("\xFF\xFEW\0\n\0T\0\n\0", 10),
+       {"1: unreadable: line is UTF-16 text; save the file as UTF-8 text",
+        "2: unreadable: line holds a NUL byte; is this a text file?",
+        "3: unreadable: line holds a NUL byte; is this a text file?", "end"}},
+      {"UTF-16 text, big-endian",
+       std::string("\xFE\xFF\0W\0\n", 6),
+       {"1: unreadable: line is UTF-16 text; save the file as UTF-8 text",
+        "end"}},
       {"NUL byte in the second chunk of a line",
        std::string(70000, 'n') + std::string(5, '\0') + "\nc\n",
        {"1: unreadable: line holds a NUL byte; is this a text file?",
