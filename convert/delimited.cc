@@ -43,9 +43,8 @@ const char* Find(const char* from, const char* end, char c) {
 
 // Where the scan puts the fields it keeps. Start(n) begins field n (from 1)
 // and says whether it is kept; Append adds bytes to the field begun last;
-// End(n) follows the last of n fields.
-// Each output takes the fields it keeps (Start, Append, End) and hears of
-// each field it does not keep that holds text (Passed).
+// Passed follows a field that is not kept and holds text; End(n) follows
+// the last of n fields.
 struct CountOnly {
   bool Start(std::size_t) { return false; }
   void Append(const char*, std::size_t) {}

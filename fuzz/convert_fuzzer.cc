@@ -300,11 +300,23 @@ void CheckLeftovers(const InputFiles& inputs, bool standard) {
         las.find("\n~Ascii\n") == std::string::npos || las.back() != '\n')
       Fail("a LAS file is not whole: " + path.string());
     CheckDepthsIncrease(las, path.string());
-    if (standard) {
-      const std::vector<LasViolation> violations = CheckLas(las);
-      if (!violations.empty())
-        Fail(path.string() + " breaks LAS 2.0:\n" + Describe(violations));
+    // Every file keeps the rules that let any reader take it apart; a usual
+    // file may hold text, lack items and have an irregular index.
+    std::vector<LasViolation> violations = CheckLas(las);
+    if (!standard) {
+      violations.erase(
+          std::remove_if(violations.begin(), violations.end(),
+                         [](const LasViolation& v) {
+                           return v.rule != LasRule::kSections &&
+                                  v.rule != LasRule::kVersion &&
+                                  v.rule != LasRule::kDelimiters &&
+                                  v.rule != LasRule::kColumns &&
+                                  v.rule != LasRule::kIndex;
+                         }),
+          violations.end());
     }
+    if (!violations.empty())
+      Fail(path.string() + " breaks LAS 2.0:\n" + Describe(violations));
   }
   if (error) Fail("cannot list the scratch directory: " + error.message());
 }
