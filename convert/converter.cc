@@ -238,9 +238,11 @@ int ConvertTable(const Options& options, Reporter& reporter) {
         "%ld line%s more fields than the header names; the extra fields are "
         "ignored%s",
         wide_lines, wide_lines == 1 ? " has" : "s have",
-        delimited ? ""
-                  : " (a zone or value holding spaces belongs in quotes in a "
-                    "CSV table)");
+        delimited     ? ""
+        : header.tabs ? " (a zone or value holding spaces in a table of tabs "
+                        "reads with --delimiter tab)"
+                      : " (a zone or value holding spaces belongs in quotes "
+                        "in a CSV table)");
   }
   wells.Publish();
   if (const int signal = platform::PendingInterrupt()) {

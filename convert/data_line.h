@@ -28,6 +28,8 @@ struct TableHeader {
   const char* well_name = nullptr;
   // A tops table: each line a pick, one depth, the top of a unit.
   bool picks = false;
+  // A whitespace table whose header line holds a tab.
+  bool tabs = false;
   // The number of the table's columns, and the names of those that give the
   // top and the bottom depth as the header writes them ("" for none).
   std::size_t column_count = 0;

@@ -225,6 +225,21 @@ Delimiter DetectDelimiter(const char* header, std::size_t length,
   const std::size_t semicolons = CountFields(header, length, ';');
   if (commas >= least && commas >= semicolons) return Delimiter::kComma;
   if (semicolons >= least) return Delimiter::kSemicolon;
+  // Tabs between names that hold spaces ("Well Name"): white space would
+  // split the names themselves. Tabs that end the line name no column.
+  std::vector<std::string> names;
+  std::string err;
+  if (std::memchr(header, '\t', length) == nullptr ||
+      !SplitDelimitedFields(header, length, '\t', &names, &err))
+    return Delimiter::kSpace;
+  while (names.size() > 1 && names.back().empty()) names.pop_back();
+  if (names.size() >= least &&
+      std::none_of(names.begin(), names.end(),
+                   [](const std::string& name) { return name.empty(); }) &&
+      std::any_of(names.begin(), names.end(), [](const std::string& name) {
+        return name.find(' ') != std::string::npos;
+      }))
+    return Delimiter::kTab;
   return Delimiter::kSpace;
 }
 

@@ -32,8 +32,11 @@ char DelimiterByte(Delimiter delimiter);
 // The delimiter of a table whose header line is |header| (its line end is
 // ignored): a comma or a semicolon when splitting the header on it,
 // outside double quotes, gives at least |least_fields| fields, the one giving
-// more if both do (the comma on a tie); otherwise kSpace. A tab is never
-// guessed: a tab table reads as a whitespace table unless the option names it.
+// more if both do (the comma on a tie); a tab when the header splits on tabs
+// into at least |least_fields| names, none empty and one holding a space
+// ("Well Name"), which white space would split; otherwise kSpace. A tab
+// table of names without spaces reads as a whitespace table, as it always
+// has, unless the option names the tab.
 Delimiter DetectDelimiter(const char* header, std::size_t length,
                           int least_fields = 4);
 

@@ -152,6 +152,11 @@ TEST(DetectDelimiter, NeedsFourFieldsOutsideQuotes) {
       {"WELL TOP BOTTOM ZONE POR PERM,mD", Delimiter::kSpace},
       {"WELL TOP BOTTOM ZONE POR,% PERM,mD SW,v/v", Delimiter::kComma},
       {"WELL\tTOP\tBOTTOM\tZONE\tPOR", Delimiter::kSpace},
+      // Tabs are guessed only where white space would split a name.
+      {"Well Name\tTop\tBottom\tZone\r\n", Delimiter::kTab},
+      {"Well Name\tTop\tBottom", Delimiter::kSpace},
+      {"Well Name\tTop\t\tBottom\tZone", Delimiter::kSpace},
+      {"Well Name\tTop\tBottom\tZone\t\t\n", Delimiter::kTab},
       {"WELL TOP BOTTOM ZONE", Delimiter::kSpace},
       {"", Delimiter::kSpace},
       // Delimiters inside quotes do not count; a doubled quote stays inside.

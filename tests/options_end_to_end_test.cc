@@ -54,7 +54,8 @@ std::string WithTrailingDelimiters(const std::string& table, char delimiter) {
 
 // Each delimited table, as exported, against its whitespace twin: quotes,
 // delimiters and doubled quotes inside quotes, blanks around fields, CRLF, a
-// UTF-8 zone, empty values, decimal commas, a delimiter ending every line.
+// UTF-8 zone, empty values, decimal commas, a delimiter ending every line;
+// comma, semicolon and tab tables.
 TEST(EndToEndDelimited, GiveTheFilesOfTheirWhitespaceTwins) {
   struct Case {
     const char* table;
@@ -68,6 +69,10 @@ TEST(EndToEndDelimited, GiveTheFilesOfTheirWhitespaceTwins) {
        "Upper_Shale\n"},
       {"delimited/semicolon.csv", "delimited/semicolon.txt", ';',
        "zone2las: zones.csv:1: note: column name \"K; mD\" written as K;_mD\n"},
+      // Tabs, guessed from the names with spaces of the header line.
+      {"delimited/tab.tsv", "delimited/comma.txt", '\t',
+       "zone2las: zones.csv:2: note: zone \"Upper Shale\" written as "
+       "Upper_Shale\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.table);

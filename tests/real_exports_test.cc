@@ -215,6 +215,17 @@ TEST(RealExports, LinesWithMoreFieldsThanTheHeaderAreNoted) {
       "names; the extra fields are ignored (a zone or value holding spaces "
       "belongs in quotes in a CSV table)\n",
       run.result.err);
+  // Columns separated by tabs: the tab is the way out.
+  const Conversion tabs = Convert("t.txt",
+                                  "WELL\tTOP\tBOTTOM\tZONE\tCLAY\n"
+                                  "W\t0\t1\tUpper Sand\t0.1\n",
+                                  {"t.txt"});
+  EXPECT_EQ(0, tabs.result.status);
+  EXPECT_EQ(
+      "zone2las: t.txt:2: note: 1 line has more fields than the header "
+      "names; the extra fields are ignored (a zone or value holding spaces "
+      "in a table of tabs reads with --delimiter tab)\n",
+      tabs.result.err);
   // In a delimited table only text past the header's columns counts: an
   // exporter that ends every line with a delimiter adds an empty field.
   const Conversion csv = Convert("t.csv",
