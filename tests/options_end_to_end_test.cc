@@ -315,24 +315,29 @@ TEST(EndToEndTableChecks, RefusesCarriageReturnLineEnds) {
 // leave the curve without a mnemonic; the column is the one of the table
 // even when the roles take the columns in another order.
 TEST(EndToEndTableChecks, RefusesHeaderNamesThatBreakTheLasFile) {
-  const Conversion run = Convert(
-      "zones.txt", "WELL TOP BOTTOM ZONE ~A POR #C K:1\nW1 1 2 A 1 2 3 4\n");
-  EXPECT_EQ(1, run.result.status);
-  EXPECT_EQ(
-      "zone2las: zones.txt:1: column 5 is named \"~A\"; a curve name may not "
-      "start with ~ or # nor hold :\n",
-      run.result.err);
-  EXPECT_THAT(run.names, ElementsAre("zones.txt"));
-  const Conversion reordered =
-      Convert("zones.csv", "Zone,.5,From,To,Well\nA,1,1,2,W1\n",
-              {"--well-column", "Well", "--top-column", "From",
-               "--bottom-column", "To", "--zone-column", "Zone", "zones.csv"});
-  EXPECT_EQ(1, reordered.result.status);
-  EXPECT_EQ(
-      "zone2las: zones.csv:1: column 2 is named \".5\"; a curve name needs a "
-      "mnemonic before its first point\n",
-      reordered.result.err);
-  EXPECT_THAT(reordered.names, ElementsAre("zones.csv"));
+  const struct {
+    const char* table;
+    std::vector<std::string> options;
+    const char* err;
+  } kCases[] = {
+      {"WELL TOP BOTTOM ZONE ~A POR #C K:1\nW1 1 2 A 1 2 3 4\n",
+       {},
+       "zone2las: t.csv:1: column 5 is named \"~A\"; a curve name may not "
+       "start with ~ or # nor hold :\n"},
+      {"Zone,.5,From,To,Well\nA,1,1,2,W1\n",
+       {"--well-column", "Well", "--top-column", "From", "--bottom-column",
+        "To", "--zone-column", "Zone"},
+       "zone2las: t.csv:1: column 2 is named \".5\"; a curve name needs a "
+       "mnemonic before its first point\n"},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> args = c.options;
+    args.push_back("t.csv");
+    const Conversion run = Convert("t.csv", c.table, args);
+    EXPECT_EQ(1, run.result.status);
+    EXPECT_EQ(c.err, run.result.err);
+    EXPECT_THAT(run.names, ElementsAre("t.csv"));
+  }
 }
 
 }  // namespace
