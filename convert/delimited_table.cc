@@ -14,8 +14,8 @@ constexpr const char* kFixedColumnNames[kFixedColumns] = {"well", "top",
 
 }  // namespace
 
-bool DelimitedTable::Split(const String& line, Fields* fields,
-                           std::string* err, bool* text_past) {
+bool DelimitedTable::Split(const String& line, Fields* fields, std::string* err,
+                           bool* text_past) {
   const char* text = line.GetText() != nullptr ? line.GetText() : "";
   if (!SplitDelimitedFields(text, static_cast<std::size_t>(line.Length()),
                             delimiter_, fields, err, max_fields_, text_past))

@@ -106,9 +106,10 @@ int ParseHeader(const String& line, const Options& options, Reporter& reporter,
   if (!InPlace(column_of)) header->column_of = std::move(column_of);
   header->well_name = options.well_name;
   header->picks = options.columns.tops;
-  header->tabs = delimiter == Delimiter::kSpace &&
-                 std::memchr(line.GetText(), '\t',
-                             static_cast<std::size_t>(line.Length())) != nullptr;
+  header->tabs =
+      delimiter == Delimiter::kSpace &&
+      std::memchr(line.GetText(), '\t',
+                  static_cast<std::size_t>(line.Length())) != nullptr;
   header->column_count = names.size();
   for (int field = 1; field <= 2; ++field) {
     const std::size_t column = static_cast<std::size_t>(

@@ -285,8 +285,8 @@ void CheckLeftovers(const InputFiles& inputs, bool standard) {
         Fail("a file in progress was left behind: " + path.string());
       continue;
     }
-    const auto input = std::find_if(
-        inputs.begin(), inputs.end(), [&path](const auto& file) {
+    const auto input =
+        std::find_if(inputs.begin(), inputs.end(), [&path](const auto& file) {
           return path == fs::path(scratch) / file.first;
         });
     if (input != inputs.end()) {
@@ -304,16 +304,15 @@ void CheckLeftovers(const InputFiles& inputs, bool standard) {
     // file may hold text, lack items and have an irregular index.
     std::vector<LasViolation> violations = CheckLas(las);
     if (!standard) {
-      violations.erase(
-          std::remove_if(violations.begin(), violations.end(),
-                         [](const LasViolation& v) {
-                           return v.rule != LasRule::kSections &&
-                                  v.rule != LasRule::kVersion &&
-                                  v.rule != LasRule::kDelimiters &&
-                                  v.rule != LasRule::kColumns &&
-                                  v.rule != LasRule::kIndex;
-                         }),
-          violations.end());
+      violations.erase(std::remove_if(violations.begin(), violations.end(),
+                                      [](const LasViolation& v) {
+                                        return v.rule != LasRule::kSections &&
+                                               v.rule != LasRule::kVersion &&
+                                               v.rule != LasRule::kDelimiters &&
+                                               v.rule != LasRule::kColumns &&
+                                               v.rule != LasRule::kIndex;
+                                      }),
+                       violations.end());
     }
     if (!violations.empty())
       Fail(path.string() + " breaks LAS 2.0:\n" + Describe(violations));
@@ -336,8 +335,8 @@ struct CommandLine {
   std::string step;                  // empty: the program's default
   std::vector<std::string> options;  // each one argument, as given
   bool standard = false;
-  bool zone_codes = false;           // --zone-codes with the input's codes
-  bool well_info = false;            // --well-info with the input's items
+  bool zone_codes = false;  // --zone-codes with the input's codes
+  bool well_info = false;   // --well-info with the input's items
 };
 
 // Reads |line| into |command|; false for a line the fuzzer does not run: an
@@ -365,9 +364,8 @@ bool ReadCommandLine(const std::string& line, CommandLine* command) {
       const bool flag = std::find(std::begin(kFlags), std::end(kFlags),
                                   token) != std::end(kFlags);
       const bool valued = std::any_of(
-          std::begin(kValued), std::end(kValued), [&token](const char* name) {
-            return token.rfind(name, 0) == 0;
-          });
+          std::begin(kValued), std::end(kValued),
+          [&token](const char* name) { return token.rfind(name, 0) == 0; });
       if (!flag && !valued) return false;
       command->options.push_back(token);
       if (token == "--standard") command->standard = true;

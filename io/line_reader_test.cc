@@ -118,8 +118,7 @@ TEST(LineReader, HandsOutWholeLinesAndRefusesThoseThatAreNoText) {
       // The last chunk is short: the first chunk's bytes still lie past
       // it, a line feed and a NUL byte among them, and are no part of it.
       {"short last chunk after a full one",
-       std::string("12345678\n\0z\n", 12) + std::string(65523, 'f') +
-           "\ntail",
+       std::string("12345678\n\0z\n", 12) + std::string(65523, 'f') + "\ntail",
        {"1: " + Text("12345678\n"),
         "2: unreadable: line holds a NUL byte; is this a text file?",
         "3: " + Text(std::string(65523, 'f') + "\n"), "4: " + Text("tail"),

@@ -421,8 +421,9 @@ TEST(Standard, ColumnNamedLikeAWellItemFillsIt) {
 // from --well-info are all there.
 TEST(Standard, FlatNamesReachTheirFiles) {
   ScratchDir dir;
-  dir.Write("zones.txt",
-            "WELL TOP BOTTOM ZONE\nNO_15/9-F-11 10 11 A\nNO_15/9-F-11 11 12 B\n");
+  dir.Write(
+      "zones.txt",
+      "WELL TOP BOTTOM ZONE\nNO_15/9-F-11 10 11 A\nNO_15/9-F-11 11 12 B\n");
   dir.Write("info.txt", "WELL UWI\nNO_15/9-F-11 NO-1234\n");
   const ProgramResult result =
       RunProgram(dir, {"--standard", "--flat-names", "--well-info", "info.txt",
@@ -432,7 +433,8 @@ TEST(Standard, FlatNamesReachTheirFiles) {
   const std::string las = dir.Read("NO_15_9-F-11.las");
   EXPECT_THAT(las, HasSubstr("STRT.M                10.000000 : START DEPTH\n"
                              "STOP.M                12.000000 : STOP DEPTH\n"));
-  EXPECT_THAT(las, HasSubstr("\nUWI.                    NO-1234 : UNIQUE WELL ID\n"));
+  EXPECT_THAT(
+      las, HasSubstr("\nUWI.                    NO-1234 : UNIQUE WELL ID\n"));
   EXPECT_THAT(las, HasSubstr("~Ascii\n10.000000   1   1\n11.000000   2   1\n"
                              "12.000000   -9999.0   0\n"));
   ExpectKeepsTheStandard(LasFiles(dir));
@@ -451,7 +453,8 @@ TEST(Standard, TablesMayEndTheirLinesWithADelimiter) {
   EXPECT_EQ(0, result.status);
   EXPECT_EQ("", result.err);
   const std::string las = dir.Read("A.las");
-  EXPECT_THAT(las, HasSubstr("\nUWI.                        U-1 : UNIQUE WELL ID\n"));
+  EXPECT_THAT(
+      las, HasSubstr("\nUWI.                        U-1 : UNIQUE WELL ID\n"));
   EXPECT_THAT(las, HasSubstr("~Parameter\n"
                              "EKB.                       12.5 : EKB\n"));
   EXPECT_THAT(las, HasSubstr("~Ascii\n1.000000   5   1\n2.000000   7   1\n"
