@@ -11,14 +11,12 @@
 
 // Where a text is first met: the well's place in the order of the files,
 // then the line (a well's lines come in depth order).
-void SeenTexts::Remember(const char* text, const FirstSeen& where) {
-  const auto indexed = index_.find(std::string_view(text));
-  if (indexed != index_.end()) {
-    if (where < *indexed->second) *indexed->second = where;
-    return;
-  }
-  const auto added = by_text_.try_emplace(text, where).first;
-  index_.emplace(std::string_view(added->first), &added->second);
+void Remember(TextsSeen* seen, const char* text, const FirstSeen& where) {
+  const auto known = seen->find(std::string_view(text));
+  if (known == seen->end())
+    seen->emplace(text, where);
+  else if (where < known->second)
+    known->second = where;
 }
 
 std::unordered_map<std::string_view, std::string> CodeTexts(
@@ -31,7 +29,7 @@ std::unordered_map<std::string_view, std::string> CodeTexts(
 
 // Sorts the texts by the order their files are written in, and numbers them
 // from 1.
-void AssignCodes(const std::map<std::string, FirstSeen>& seen,
+void AssignCodes(const TextsSeen& seen,
                  std::map<std::string, long long>* codes) {
   std::vector<std::pair<FirstSeen, const std::string*>> order;
   for (const auto& entry : seen) order.push_back({entry.second, &entry.first});
@@ -40,8 +38,7 @@ void AssignCodes(const std::map<std::string, FirstSeen>& seen,
   for (const auto& entry : order) (*codes)[*entry.second] = ++code;
 }
 
-int ReadZoneCodes(const char* name,
-                  const std::map<std::string, FirstSeen>& seen,
+int ReadZoneCodes(const char* name, const TextsSeen& seen,
                   Reporter& reporter, std::map<std::string, long long>* codes) {
   if (name == nullptr) {
     AssignCodes(seen, codes);

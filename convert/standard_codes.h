@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,25 +21,13 @@
 // line's number.
 using FirstSeen = std::tuple<std::size_t, std::int32_t, long>;
 
-// Where each text of a run is first met. A text is found by its hash: the
-// texts of every line of the table are looked up once.
-class SeenTexts {
- public:
-  SeenTexts() = default;
-  // The index refers to the map's keys, which stay where they are.
-  SeenTexts(const SeenTexts&) = delete;
-  SeenTexts& operator=(const SeenTexts&) = delete;
-  SeenTexts(SeenTexts&&) = default;
+// Where each text of a run is first met, by text; found without a copy of
+// the text looked up (the texts of every line of the table are).
+using TextsSeen = std::map<std::string, FirstSeen, std::less<>>;
 
-  // Keeps where |text| is first met: |where|, unless it was met earlier.
-  void Remember(const char* text, const FirstSeen& where);
-  // Every text met, in the order of the texts.
-  const std::map<std::string, FirstSeen>& ByText() const { return by_text_; }
-
- private:
-  std::map<std::string, FirstSeen> by_text_;
-  std::unordered_map<std::string_view, FirstSeen*> index_;
-};
+// Keeps in |seen| where |text| is first met: |where|, unless it was met
+// earlier.
+void Remember(TextsSeen* seen, const char* text, const FirstSeen& where);
 
 // The decimal text of each code of |codes|, found by the text it stands
 // for; refers to the keys of |codes|, which must outlive it.
@@ -47,7 +36,7 @@ std::unordered_map<std::string_view, std::string> CodeTexts(
 
 // Numbers the texts of |seen| from 1 into |codes|, in the order they are
 // first met.
-void AssignCodes(const std::map<std::string, FirstSeen>& seen,
+void AssignCodes(const TextsSeen& seen,
                  std::map<std::string, long long>* codes);
 
 // Gives every zone of |seen| its code in |codes|: by AssignCodes when
@@ -56,8 +45,7 @@ void AssignCodes(const std::map<std::string, FirstSeen>& seen,
 // wrong with the file: it cannot be read, lacks a column, lists a zone or a
 // code twice, gives a code that is not a whole number of at least 1, or
 // gives no code to a zone of the table.
-int ReadZoneCodes(const char* name,
-                  const std::map<std::string, FirstSeen>& seen,
+int ReadZoneCodes(const char* name, const TextsSeen& seen,
                   Reporter& reporter, std::map<std::string, long long>* codes);
 
 #endif  // ZONE2LAS_CONVERT_STANDARD_CODES_H_

@@ -160,8 +160,8 @@ void StandardRun::FirstPass(const DataLine& line, StandardWell& well,
     well.last_bottom_key = bottom_key;
   well.started = true;
   if (!IsNull(line.zone))
-    zones_seen_.Remember(line.zone.GetText(),
-                         FirstSeen(well.order, DepthKey(line.top), number));
+    Remember(&zones_seen_, line.zone.GetText(),
+             FirstSeen(well.order, DepthKey(line.top), number));
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     Column& column = columns_[i];
     const char* value = line.values[i];
@@ -223,13 +223,12 @@ int StandardRun::Prepare(DiskFile& table) {
         [this](const DataLine& line, StandardWell& well, long number) {
           for (std::size_t i = 0; i < columns_.size(); ++i) {
             if (columns_[i].role == Role::kCoded && !IsNull(line.values[i]))
-              columns_[i].seen.Remember(
-                  line.values[i],
-                  FirstSeen(well.order, DepthKey(line.top), number));
+              Remember(&columns_[i].seen, line.values[i],
+                       FirstSeen(well.order, DepthKey(line.top), number));
           }
         });
     for (Column& column : columns_) {
-      AssignCodes(column.seen.ByText(), &column.codes);
+      AssignCodes(column.seen, &column.codes);
       column.code_texts = CodeTexts(column.codes);
     }
   }
@@ -240,7 +239,7 @@ int StandardRun::Prepare(DiskFile& table) {
     return kExitFailure;
   }
   if (const int status = ReadZoneCodes(
-          options_.zone_codes, zones_seen_.ByText(), reporter_, &zone_codes_))
+          options_.zone_codes, zones_seen_, reporter_, &zone_codes_))
     return status;
   zone_code_texts_ = CodeTexts(zone_codes_);
   if (const int status = ReadWellInfo(options_.well_info, wells_, reporter_))

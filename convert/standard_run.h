@@ -62,7 +62,7 @@ class StandardRun : public WellFormat {
     Role role = Role::kCurve;
     int item = -1;  // the ~Well item it fills
     // Texts by first appearance, then their codes, and the codes' texts.
-    SeenTexts seen;
+    TextsSeen seen;
     std::map<std::string, long long> codes;
     std::unordered_map<std::string_view, std::string> code_texts;
   };
@@ -90,7 +90,7 @@ class StandardRun : public WellFormat {
   TableCopy copy_;
   std::vector<Column> columns_;
   StandardWells wells_;
-  SeenTexts zones_seen_;
+  TextsSeen zones_seen_;
   std::map<std::string, long long> zone_codes_;
   std::unordered_map<std::string_view, std::string> zone_code_texts_;
   std::string null_row_end_;
