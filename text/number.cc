@@ -226,27 +226,13 @@ constexpr FractionScales kFractionScales;
 // Digits of one part that a 64-bit sum holds exactly, and its double too.
 constexpr std::size_t kExactDigits = 15;
 
-// The value of the decimal number at |text| (already checked: an optional
-// sign, digits with at most one point) as DecimalDigits gathers it, digit
-// by digit: for parts of any length.
-double LongDecimalValue(const char* text, std::size_t length) {
-  DecimalDigits digits;
-  const bool negative = text[0] == '-';
-  std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
-  for (; i < length && text[i] != '.'; ++i)
-    digits.AddWhole(static_cast<double>(text[i] - '0'));
-  // Past the point, if there is one.
-  for (++i; i < length; ++i)
-    digits.AddFraction(static_cast<double>(text[i] - '0'));
-  return digits.Value(negative);
-}
-
 }  // namespace
 
 // Each part of up to 15 digits is gathered in an integer, which is the
 // whole number DecimalDigits reaches one double operation a digit (below
 // 2^53 every step of it is exact), then turned into that double at once,
-// and DecimalDigits gives the value. Longer parts go digit by digit.
+// and DecimalDigits gives the value. Longer parts, which hardly any table
+// writes, are read by ToDouble itself, digit by digit.
 bool ReadDecimal(const char* text, std::size_t length, double* value) {
   if (text == nullptr) return false;
   std::size_t i = 0;
@@ -275,7 +261,9 @@ bool ReadDecimal(const char* text, std::size_t length, double* value) {
   }
   if (whole_digits + fraction_digits == 0) return false;
   if (whole_digits > kExactDigits || fraction_digits > kExactDigits) {
-    *value = LongDecimalValue(text, length);
+    String copy;
+    copy.Assign(text, static_cast<std::uint32_t>(length));
+    *value = copy.ToDouble();
     return true;
   }
   DecimalDigits digits;
